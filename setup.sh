@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for this project, builds it and runs it.
+#   ./setup.sh test    install packages, build with sanitizers, run every test;
+#                      also builds the optimised tree (game, tools, benchmarks)
+#   ./setup.sh run     install packages, build optimised, play the sample game
+#   ./setup.sh bench   install packages, build optimised, run the benchmarks
+#   ./setup.sh deps    install packages only
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=$(nproc)
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  zlib1g-dev libpng-dev libogg-dev libvorbis-dev libsdl2-dev
+  libfreetype-dev libfontconfig-dev libgtk-3-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-wqy-microhei
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth clang
+)
+
+deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+configure() { # dir, extra cmake options...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+build_release() {
+  configure build/release -DCMAKE_BUILD_TYPE=Release -DKESTRA_TESTS=OFF -DKESTRA_BENCH=ON
+  cmake --build build/release -j "$JOBS"
+}
+
+build_test() {
+  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_TESTS=ON
+  cmake --build build/asan -j "$JOBS"
+}
+
+cmd=${1:-test}
+case "$cmd" in
+  deps) deps ;;
+  test)
+    deps
+    build_test
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    (cd build/asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
+    build_release
+    ;;
+  run)
+    deps
+    build_release
+    shift || true
+    if [ -x build/release/game/kestra ]; then
+      exec build/release/game/kestra "$@"
+    fi
+    echo "setup: the game is not built yet" >&2
+    exit 1
+    ;;
+  bench)
+    deps
+    build_release
+    for b in build/release/bench/*/*_bench; do
+      [ -x "$b" ] && "$b"
+    done
+    ;;
+  *) echo "usage: $0 [test|run|bench|deps]" >&2; exit 2 ;;
+esac
