@@ -9,20 +9,23 @@ function(kestra_add_subdirs)
   endforeach()
 endfunction()
 
-# kestra_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
-# One GoogleTest executable, registered with ctest as one test per case.
+# kestra_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable, registered with ctest as one test per case. Its
+# main selects SDL's headless drivers unless the environment names others.
 function(kestra_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET kestra_test_main)
+    add_library(kestra_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_link_libraries(kestra_test_main PUBLIC GTest::gtest)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kestra_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
     KESTRA_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
     KESTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;${T_ENV}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120)
 endfunction()
 
 # kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir)

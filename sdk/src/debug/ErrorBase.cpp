@@ -1,0 +1,7 @@
+#include "debug/ErrorBase.h"
+
+namespace sdk::debug {
+
+void error_base::Dump(std::ostream&) const {}
+
+}  // namespace sdk::debug

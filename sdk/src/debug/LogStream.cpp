@@ -1,0 +1,147 @@
+#include "debug/LogStream.h"
+
+#include <cxxabi.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+#include "debug/ErrorBase.h"
+#include "debug/LogSink.h"
+#include "strings/CodePage.h"
+
+namespace sdk::debug {
+namespace detail {
+
+std::atomic<int> log_file_descriptor{-1};
+
+bool TracerAttached() noexcept {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[4096];
+  unsigned long size = 0;
+  for (;;) {
+    const long n = ::read(fd, text + size, sizeof text - 1 - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size += static_cast<unsigned long>(n);
+    if (size == sizeof text - 1) break;
+  }
+  ::close(fd);
+  text[size] = '\0';
+  static const char kKey[] = "\nTracerPid:";
+  for (unsigned long i = 0; i + sizeof kKey - 1 <= size; ++i) {
+    unsigned long k = 0;
+    while (k < sizeof kKey - 1 && text[i + k] == kKey[k]) ++k;
+    if (k < sizeof kKey - 1) continue;
+    for (const char* p = text + i + k; *p && *p != '\n'; ++p) {
+      if (*p >= '1' && *p <= '9') return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+void WriteAll(int fd, const char* data, unsigned long size) noexcept {
+  while (size > 0) {
+    const long n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    size -= static_cast<unsigned long>(n);
+  }
+}
+
+int OpenLogFile() noexcept {
+  return ::open("debug.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+}  // namespace detail
+
+namespace {
+
+// String buffer whose synchronisation writes the pending text, as UTF-8, to a
+// descriptor in one piece and empties the buffer. A lead byte at the very end
+// waits for its trail byte.
+class buf_t : public std::stringbuf {
+ public:
+  explicit buf_t(int fd) : std::stringbuf(std::ios_base::in | std::ios_base::out), fd_(fd) {}
+
+ protected:
+  int sync() override {
+    std::string text = held_ + str();
+    std::size_t complete = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      const bool lead = strings::IsLeadByte(static_cast<unsigned char>(text[i]));
+      if (lead && i + 1 >= text.size()) break;
+      i += lead ? 2 : 1;
+      complete = i;
+    }
+    const std::string utf8 = strings::ToUtf8(text.substr(0, complete));
+    detail::WriteAll(fd_, utf8.data(), utf8.size());
+    held_ = text.substr(complete);
+    str(std::string());
+    return 0;
+  }
+
+ private:
+  int fd_;
+  std::string held_;  // a lead byte waiting for its trail byte
+};
+
+// One sink: its buffer and the stream over it. Built on first use and kept for
+// the whole run, so that writers running during exit still find it.
+struct sink_t {
+  explicit sink_t(int fd) : buffer(fd), stream(&buffer) {}
+  buf_t buffer;
+  std::ostream stream;
+};
+
+std::ostream& DebuggerStream() {
+  static sink_t* sink = new sink_t(STDERR_FILENO);
+  return sink->stream;
+}
+
+std::ostream& FileStream() {
+  static sink_t* sink = [] {
+    int fd = detail::log_file_descriptor.load();
+    if (fd < 0) {
+      fd = detail::OpenLogFile();
+      if (fd >= 0) detail::log_file_descriptor.store(fd);
+    }
+    auto* s = new sink_t(fd);
+    if (fd < 0) s->stream.setstate(std::ios_base::badbit);
+    return s;
+  }();
+  return sink->stream;
+}
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+bool IsDebuggerPresent() { return detail::TracerAttached(); }
+
+std::ostream& log_stream() {
+  return detail::TracerAttached() ? DebuggerStream() : FileStream();
+}
+
+std::ostream& operator<<(std::ostream& os, const std::exception& e) {
+  os << "ERROR: " << TypeName(typeid(e)) << "(" << e.what() << ")" << std::endl;
+  if (const auto* error = dynamic_cast<const error_base*>(&e)) error->Dump(os);
+  return os;
+}
+
+}  // namespace sdk::debug

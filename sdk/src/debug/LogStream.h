@@ -1,0 +1,34 @@
+// The one diagnostic log of the process: a record of errors, not a trace.
+//
+// Usage:
+//   using sdk::debug::operator<<;
+//   sdk::debug::log_stream() << e << std::endl;
+// (operator<< lives in sdk::debug; bring it in with a using-declaration when the
+// exception's own class is not in sdk::debug.)
+//
+// Single-threaded: write the log from the main thread only.
+#pragma once
+
+#include <exception>
+#include <ostream>
+
+namespace sdk::debug {
+
+// True when a tracer (debugger) is attached: TracerPid in /proc/self/status.
+bool IsDebuggerPresent();
+
+// The log stream, chosen anew on every call:
+// - a tracer attached: a stream whose every flush writes the pending text to
+//   stderr as one piece;
+// - otherwise: the file "debug.txt" in the current directory, created or emptied
+//   on the first call that chooses it and kept open until exit. If it cannot be
+//   opened the stream stays failed and drops what is written, without throwing.
+// Text is CP936; both sinks write it as UTF-8 (invalid bytes become U+FFFD).
+std::ostream& log_stream();
+
+// Writes one error record to `os`:
+//   "ERROR: <qualified dynamic type name>(<what>)" and std::endl,
+// then, for an error_base, its Dump detail lines. Returns `os`.
+std::ostream& operator<<(std::ostream& os, const std::exception& e);
+
+}  // namespace sdk::debug
