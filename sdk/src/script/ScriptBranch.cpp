@@ -1,0 +1,70 @@
+// The conditional words: if, else, switch, case. They keep no state: which
+// else or case belongs where is read off the neighbouring lines.
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "script/ScriptExecutionImpl.h"
+#include "strings/Strings.h"
+
+namespace sdk::script {
+
+namespace {
+
+bool Is(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
+
+// Passes the current line, or the whole block when it is a "{".
+void PassLineOrBlock(ScriptInstance& frame) {
+  const bool block = Is(frame.GetLine(), "{");
+  frame.Next();
+  if (block) frame.SkipToBlockEnd();
+}
+
+}  // namespace
+
+bool ScriptExecution::impl::OnIf(const char* params) {
+  const int value = owner->Evaluate(params);
+  Top().Next();
+  if (value != 0) return true;
+  PassLineOrBlock(Top());
+  if (!Is(Top().GetLine(), ".else")) return true;
+  Top().Next();
+  if (Is(Top().GetLine(), "{")) Top().Next();
+  return true;
+}
+
+bool ScriptExecution::impl::OnElse(const char* params) {
+  if (*params) throw std::runtime_error("不正确的参数（.else）");
+  Top().Next();
+  PassLineOrBlock(Top());
+  return true;
+}
+
+bool ScriptExecution::impl::OnSwitch(const char* params) {
+  const int value = owner->Evaluate(params);
+  Top().Next();
+  if (!Is(Top().GetLine(), "{")) throw std::runtime_error("需要区块（.switch）");
+  Top().Next();
+  for (;;) {
+    if (!Top().IsValid()) throw std::runtime_error("区块搜寻错误（.switch）");
+    const std::string line = Top().GetLine();
+    Top().Next();
+    if (line.empty()) continue;
+    if (line[0] == '.') {
+      std::string rest = line.substr(1);
+      const std::string word = sdk::strings::CutToken(rest, "\t ");
+      if (word == "case" && owner->Evaluate(rest.c_str()) == value) return true;
+    } else if (line[0] == '{') {
+      Top().SkipToBlockEnd();
+    } else if (line[0] == '}') {
+      return true;
+    }
+  }
+}
+
+bool ScriptExecution::impl::OnCase(const char*) {
+  Top().SkipToBlockEnd();
+  return true;
+}
+
+}  // namespace sdk::script

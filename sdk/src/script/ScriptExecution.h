@@ -1,0 +1,71 @@
+// The script interpreter. Its owner derives from it, supplies LoadScript and
+// Evaluate, and drives it:
+//
+//   Load(name)        empties the call stack, then pushes name at line 0
+//   Call(name)        pushes name at line 0 on top of the present stack
+//   Run()             one step: passes lines without a command, then runs
+//                     command and text lines (moving past each before it
+//                     runs) up to a line holding neither, or one control
+//                     word (if else switch case goto load call return)
+//   Next()            the top script moves one line on
+//   IsRunning()       the call stack holds a script
+//   IsRead()          the top script's current line was read before
+//   GetPosition()     "name [n]" of the top script, n one-based; "" if none
+//   SaveState(out)    writes the call stack as the record "ScriptData"
+//   LoadState(in)     replaces the call stack by the frames of a record
+//
+// Failures are exceptions; script_error "空数据" when the call stack is empty,
+// "終端" when the last script ran past its end, "读取失败" when a script could
+// not be loaded, "运行中止" for any failure inside a step (logged first).
+//
+// A command may call back into the interpreter (Call, LoadState) while a
+// step runs; the step goes on with the new top script. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "script/ScriptError.h"
+#include "smart_ptr.h"
+#include "stream/Stream.h"
+
+namespace sdk::script {
+
+class ScriptExecution {
+public:
+  class impl;
+
+  ScriptExecution();
+  ScriptExecution(const ScriptExecution&) = delete;
+  ScriptExecution& operator=(const ScriptExecution&) = delete;
+
+  // Puts the whole source text of script name into text (passed empty);
+  // failure is reported by throwing an exception derived from std::exception.
+  virtual void LoadScript(const char* name, std::string& text) = 0;
+  // The value of an integer expression; nonzero counts as true.
+  virtual int Evaluate(const char* expression) = 0;
+
+  void Load(const char* name);
+  void Call(const char* name);
+  void Run();
+  void Next();
+  bool IsRunning();
+  bool IsRead();
+  std::string GetPosition();
+  void SaveState(sdk::stream::stream_out& out);
+  // A wrong tag: std::runtime_error "ScriptExecution::impl::LoadState:205";
+  // an entry without "[n]": "...:215"; a line number outside 1..2147483647:
+  // "...:218"; a frame count beyond the record: "...:210"; a script that
+  // cannot be loaded: script_error "读取失败". On any failure the call stack
+  // stays as it was.
+  void LoadState(sdk::stream::stream_in& in);
+
+protected:
+  // Not virtual: the deriving class's destructor runs it. Destroys every
+  // frame, bottom first.
+  ~ScriptExecution();
+
+private:
+  sdk::smart_ptr<impl> impl_;
+};
+
+}  // namespace sdk::script

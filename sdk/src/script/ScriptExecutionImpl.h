@@ -1,0 +1,52 @@
+// State of the interpreter: the owner and the call stack of frames.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "script/ScriptExecution.h"
+#include "script/ScriptInstance.h"
+
+namespace sdk::script {
+
+class ScriptExecution::impl {
+public:
+  using stack_t = std::deque<ScriptInstance>;
+
+  explicit impl(ScriptExecution* owner) : owner(owner) {}
+  ~impl() { Clear(); }
+
+  // The top frame; empty stack: script_error "空数据".
+  ScriptInstance& Top();
+  // Destroys every frame, bottom first.
+  void Clear();
+  // The current line of the top frame after removing the frames that have
+  // run past their end (each removal moves the caller one line on).
+  const char* Fetch();
+  // Loads name through the owner and pushes a frame at line onto stack.
+  // Failure: logged, then script_error "读取失败"; nothing pushed.
+  void Push(const char* name, int line) { Push(stack, name, line); }
+  void Push(stack_t& target, const char* name, int line);
+  // "name [n]" of the top frame, or "".
+  std::string GetPosition();
+
+  void Run();
+  bool Control(const char* word, const char* params);
+
+  bool OnIf(const char* params);
+  bool OnElse(const char* params);
+  bool OnSwitch(const char* params);
+  bool OnCase(const char* params);
+  bool OnGoto(const char* params);
+  bool OnLoad(const char* params);
+  bool OnCall(const char* params);
+  bool OnReturn(const char* params);
+
+  void SaveState(sdk::stream::stream_out& out);
+  void LoadState(sdk::stream::stream_in& in);
+
+  ScriptExecution* owner;
+  stack_t stack;  // bottom frame first
+};
+
+}  // namespace sdk::script

@@ -1,0 +1,59 @@
+#include "script/ScriptInstance.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include "strings/Strings.h"
+
+namespace sdk::script {
+
+ScriptInstance::ScriptInstance(const std::string& name, const std::string& source, int line)
+    : line(line), name(name) {
+  text->Parse(source);
+  log->SetScript(name.c_str());
+}
+
+ScriptInstance::ScriptInstance(const ScriptInstance& other)
+    : text(other.text), log(other.log), line(other.line), name(other.name) {
+  log->Flush();
+}
+
+ScriptInstance::ScriptInstance(const ScriptInstance& other, int line)
+    : text(other.text), log(other.log), line(line), name(other.name) {
+  log->Flush();
+}
+
+ScriptInstance::~ScriptInstance() {
+  if (log.valid()) log->Flush();
+}
+
+bool ScriptInstance::IsValid() const { return line < text->GetSize(); }
+
+bool ScriptInstance::IsRead() const { return log->IsRead(line); }
+
+const char* ScriptInstance::GetLine() {
+  log->AddLine(line);
+  return IsValid() ? text->Get(line) : "";
+}
+
+std::string ScriptInstance::GetPosition() const {
+  return sdk::strings::Format("%s [%lld]", name.c_str(), static_cast<long long>(line) + 1);
+}
+
+void ScriptInstance::Next() {
+  if (line < INT_MAX) ++line;
+}
+
+void ScriptInstance::SkipToBlockEnd() {
+  if (!IsValid()) throw std::logic_error("ScriptInstance::SkipToBlockEnd:80");
+  line = text->SertchBlockEnd(line);
+}
+
+void ScriptInstance::SkipToLabel(const char* label) {
+  if (!IsValid()) throw std::logic_error("ScriptInstance::SkipToLabel:90");
+  line = text->FindLabel(label);
+}
+
+void ScriptInstance::Flush() { log->Flush(); }
+
+}  // namespace sdk::script

@@ -1,0 +1,181 @@
+// The interpreter: loading and stacking scripts, removing finished frames,
+// positions, and the step loop.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/ScriptError.h"
+#include "script/ScriptExecution.h"
+#include "stream/StreamBuffer.h"
+#include "script_test_support.h"
+
+namespace {
+
+using sdk::script::script_error;
+using script_test::Engine;
+using script_test::ErrorOf;
+using script_test::Lines;
+using script_test::Recorder;
+using script_test::ScriptMessage;
+
+// The script_error f throws.
+script_error ScriptErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const script_error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no script_error";
+  return script_error("", "", "");
+}
+
+TEST(ScriptInterpreter, StepPassesEmptyLinesAndEndsAfterOne) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines(" /  / .cmd a / Hello /  / Next");
+  engine.Load("main");
+  engine.Run();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"1:a", "Hello"}));
+  EXPECT_EQ(engine.GetPosition(), "main [6]");
+  engine.Run();  // the last command line: the frame moves past the end
+  EXPECT_EQ(rec.seen.back(), "Next");
+  EXPECT_EQ(engine.GetPosition(), "main [8]");
+  EXPECT_TRUE(engine.IsRunning());
+  script_error end = ScriptErrorOf([&] { engine.Run(); });  // the only frame is removed
+  EXPECT_STREQ(end.what(), ScriptMessage("終端").c_str());
+  EXPECT_EQ(end.SCRIPT_LINE, "main [8]");
+  std::ostringstream details;
+  end.Dump(details);
+  EXPECT_EQ(details.str(), "\tSCRIPT_LINE: main [8]\n");
+  EXPECT_FALSE(engine.IsRunning());
+  EXPECT_EQ(engine.GetPosition(), "");
+  for (auto* op : {+[](Engine& e) { e.Run(); }, +[](Engine& e) { e.Next(); }, +[](Engine& e) { e.IsRead(); }})
+    EXPECT_EQ(ErrorOf([&] { op(engine); }), ScriptMessage("空数据"));
+}
+
+TEST(ScriptInterpreter, BlockLinesEndAStepOrArePassed) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("{ / a / } / .cmd b / { / c / }");
+  engine.Load("main");
+  engine.Run();  // passes "{", runs "a", ends at "}"
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(engine.GetPosition(), "main [4]");
+  engine.Run();  // "b", then "{" ends the step
+  EXPECT_EQ(engine.GetPosition(), "main [6]");
+  engine.Run();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"a", "1:b", "c"}));
+}
+
+TEST(ScriptInterpreter, FailedCommandLeavesFrameBehindIt) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("a / b / c / d / e / f / .fail  now / .cmd skipped / .cmd next");
+  engine.Load("main");
+  for (int i = 0; i < 6; ++i) engine.Next();
+  script_error e = ScriptErrorOf([&] { engine.Run(); });
+  EXPECT_STREQ(e.what(), ScriptMessage("运行中止").c_str());
+  EXPECT_EQ(e.SCRIPT_LINE, "main [7]");
+  EXPECT_EQ(e.SCRIPT_CODE, ".fail  now");
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"2:now"}));
+  EXPECT_EQ(engine.GetPosition(), "main [8]");  // moved before the command ran
+  std::ostringstream details;
+  e.Dump(details);
+  EXPECT_EQ(details.str(), "\tSCRIPT_LINE: main [7]\n\tSCRIPT_CODE: .fail  now\n");
+  EXPECT_TRUE(script_test::Logged("(command failed)"));
+  // The run loop's answer: Next once, which passes the following line too.
+  engine.Next();
+  engine.Run();
+  EXPECT_EQ(rec.seen.back(), "1:next");
+}
+
+TEST(ScriptInterpreter, ControlWordsAreExactLowerCase) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines(".GOTO #x / #x / .goto #x");
+  engine.Load("main");
+  script_error e = ScriptErrorOf([&] { engine.Run(); });
+  EXPECT_EQ(e.SCRIPT_CODE, ".GOTO #x");
+  EXPECT_TRUE(script_test::Logged(u8"(未定义命令)"));
+  engine.Next();  // the run loop's answer passes the label line
+  engine.Run();   // the goto ends the step on the label line
+  EXPECT_EQ(engine.GetPosition(), "main [2]");
+}
+
+TEST(ScriptInterpreter, FetchRemovesSeveralFinishedFrames) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("a / b / c / d / .call sub / main after");
+  engine.scripts["sub"] = Lines("x / y / .call leaf");
+  engine.scripts["leaf"] = Lines("only");
+  engine.Load("main");
+  for (int i = 0; i < 4; ++i) engine.Next();
+  engine.Run();  // call sub
+  engine.Next();
+  engine.Next();
+  engine.Run();  // call leaf
+  engine.Run();  // "only", leaf past its end
+  EXPECT_EQ(engine.GetPosition(), "leaf [3]");
+  // leaf removed, sub moved to index 3 (past its 3 lines) and removed,
+  // main moved to index 5.
+  engine.Run();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"only", "main after"}));
+  EXPECT_EQ(engine.GetPosition(), "main [8]");
+}
+
+TEST(ScriptInterpreter, FailedLoadEmptiesFailedCallKeeps) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("a / b");
+  engine.scripts["broken"] = Lines("{");
+  engine.Load("main");
+  engine.Next();
+
+  script_error call = ScriptErrorOf([&] { engine.Call("missing"); });
+  EXPECT_STREQ(call.what(), ScriptMessage("读取失败").c_str());
+  EXPECT_EQ(call.SCRIPT_LINE, "missing");
+  EXPECT_EQ(engine.GetPosition(), "main [2]");
+  EXPECT_EQ(ErrorOf([&] { engine.Call("broken"); }), ScriptMessage("读取失败"));
+  EXPECT_EQ(engine.GetPosition(), "main [2]");
+  // The owner's error, then the parser's.
+  const size_t owner = script_test::LogText().find("(no script missing)");
+  EXPECT_TRUE(script_test::Logged("(no script missing)"));
+  EXPECT_TRUE(script_test::Logged(u8"(区块未关闭)", owner));
+
+  EXPECT_EQ(ErrorOf([&] { engine.Load("missing"); }), ScriptMessage("读取失败"));
+  EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST(ScriptInterpreter, CommandsMayReenter) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] =
+      Lines("start /  / .hook call / passed / back in main /  / .hook restore / never");
+  engine.scripts["scene"] = Lines("in scene");
+  engine.Load("main");
+  sdk::stream::buffer_io saved;
+  engine.SaveState(saved);  // main at its first line
+  rec.onHook = [&](const char* what) {
+    if (std::string(what) == "call") {
+      engine.Call("scene");
+    } else {
+      saved.SetPos(0);
+      engine.LoadState(saved);
+    }
+  };
+  engine.Run();
+  engine.Run();  // the step goes on with line 0 of the scene
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"start", "3:call", "in scene"}));
+  // The caller had moved past the hook line before the scene was pushed;
+  // removing the finished scene moves it one line further.
+  engine.Run();
+  EXPECT_EQ(rec.seen.back(), "back in main");
+  engine.Run();  // restoring puts main back on its first line; the step goes on there
+  EXPECT_EQ(rec.seen.back(), "start");
+  EXPECT_EQ(engine.GetPosition(), "main [3]");
+  EXPECT_EQ(engine.loads, (std::vector<std::string>{"main", "scene", "main"}));
+}
+
+}  // namespace
