@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GraphicTestUtil.h"
+#include "graphic/ImageLoaderPSD.h"
+#include "stream/StreamMemory.h"
+
+using namespace sdk::graphic;
+namespace fx = fixtures::graphic;
+using graphic_test::Bytes;
+using graphic_test::ErrorOf;
+using graphic_test::Pixels;
+
+namespace {
+
+// A file, its stream and its loader, kept together.
+struct Psd {
+  explicit Psd(const fx::PsdFile& f)
+      : file(fx::PsdWrite(f)), in(file.data(), static_cast<int>(file.size())), loader(in) {}
+  Image Composite() {
+    Image image;
+    ImageInfo info;
+    loader.Load(image, info);
+    return image;
+  }
+  Image Layer(int index) {
+    Image image;
+    loader.LayerLoad(index, image);
+    return image;
+  }
+  ImageInfo Info(int index) {
+    ImageInfo info;
+    loader.LayerInfo(index, info);
+    return info;
+  }
+  Bytes file;
+  sdk::stream::memory_in in;
+  ImageLoaderPSD loader;
+};
+
+Bytes Palette() {
+  Bytes p(768);
+  for (int i = 0; i < 256; ++i) {
+    p[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);             // red
+    p[static_cast<std::size_t>(256 + i)] = static_cast<unsigned char>(i / 2);   // green
+    p[static_cast<std::size_t>(512 + i)] = static_cast<unsigned char>(255 - i); // blue
+  }
+  return p;
+}
+
+// A 2x1 file of the mode with one plane per value list.
+fx::PsdFile File(int mode, std::vector<Bytes> planes, int compression = 0) {
+  fx::PsdFile f;
+  f.width = 2;
+  f.height = 1;
+  f.mode = mode;
+  if (mode == 2) f.colourData = Palette();
+  f.composite = std::move(planes);
+  f.compression = compression;
+  return f;
+}
+
+fx::PsdChannel Channel(int id, Bytes pixels, bool packBits = false) {
+  fx::PsdChannel c;
+  c.id = id;
+  c.pixels = std::move(pixels);
+  c.packBits = packBits;
+  return c;
+}
+
+// A PackBits channel whose row overruns: decoding it would throw.
+fx::PsdChannel Poison(int id) {
+  fx::PsdChannel c = Channel(id, {}, true);
+  c.packedRows = {{0xF0, 0x41}};
+  return c;
+}
+
+fx::PsdLayer Layer(std::vector<fx::PsdChannel> channels, std::string name = "L") {
+  fx::PsdLayer l;
+  l.bottom = 1;
+  l.right = 2;
+  l.name = std::move(name);
+  l.channels = std::move(channels);
+  return l;
+}
+
+std::string ScanError(const fx::PsdFile& f) {
+  const Bytes file = fx::PsdWrite(f);
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  return ErrorOf<std::runtime_error>([&] { ImageLoaderPSD loader(in); });
+}
+
+}  // namespace
+
+TEST(PsdLoader, CompositeChannelsMapToPixelBytes) {
+  struct Case {
+    const char* name;
+    fx::PsdFile file;
+    int depth;
+    Bytes pixels;
+  };
+  const Bytes r = {10, 11}, g = {20, 21}, b = {30, 31}, a = {40, 41}, extra = {50, 51};
+  const Case cases[] = {
+      {"rgb", File(3, {r, g, b}), BGR, {30, 20, 10, 31, 21, 11}},
+      {"rgb+alpha", File(3, {r, g, b, a}), ABGR, {40, 30, 20, 10, 41, 31, 21, 11}},
+      {"rgb+alpha+extra", File(3, {r, g, b, a, extra}), ABGR, {40, 30, 20, 10, 41, 31, 21, 11}},
+      {"rgb packbits", File(3, {r, g, b, a}, 1), ABGR, {40, 30, 20, 10, 41, 31, 21, 11}},
+      {"grey", File(1, {r}), Gray, {10, 11}},
+      {"grey+alpha", File(1, {r, a}), AlphaGray, {40, 10, 41, 11}},
+      {"indexed+alpha", File(2, {{0, 200}, a}), ABGR, {40, 255, 0, 0, 41, 55, 100, 200}},
+      {"indexed packbits", File(2, {{7, 7}}, 1), BGR, {248, 3, 7, 248, 3, 7}},
+  };
+  for (const Case& c : cases) {
+    Psd psd(c.file);
+    const Image image = psd.Composite();
+    EXPECT_EQ(image.Depth(), c.depth) << c.name;
+    EXPECT_EQ(Pixels(image), c.pixels) << c.name;
+    EXPECT_EQ(psd.loader.LayerCount(), 0) << c.name;
+  }
+}
+
+TEST(PsdLoader, ExtraCompositeChannelIsNeverRead) {
+  fx::PsdFile f = File(3, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}});
+  Bytes file = fx::PsdWrite(f);
+  file.resize(file.size() - 2);  // the fifth plane is cut off
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  ImageLoaderPSD loader(in);
+  Image image;
+  ImageInfo info;
+  loader.Load(image, info);
+  EXPECT_EQ(Pixels(image), (Bytes{7, 5, 3, 1, 8, 6, 4, 2}));
+}
+
+TEST(PsdLoader, MissingChannelDataIsRefusedBeforeTheImageIsMade) {
+  Bytes file = fx::PsdWrite(File(3, {{1, 2}, {3, 4}, {5, 6}}));
+  file.pop_back();
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  ImageLoaderPSD loader(in);
+  Image image(Gray, 1, 1);
+  ImageInfo info;
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { loader.Load(image, info); }), "ImageLoaderPSD::Decode:300");
+  EXPECT_EQ(image.Depth(), Gray);
+}
+
+TEST(PsdLoader, LoadResetsPlacementAndNames) {
+  Psd psd(File(1, {{1, 2}}));
+  Image image;
+  ImageInfo info;
+  info.x = 3, info.y = 4, info.delay = 5, info.title = "t", info.comment = "c", info.mode = "m";
+  psd.loader.Load(image, info);
+  EXPECT_EQ(std::make_tuple(info.width, info.height, info.x, info.y, info.delay),
+            std::make_tuple(2, 1, 0, 0, 0));
+  EXPECT_EQ(info.title + info.comment + info.mode, "");
+  EXPECT_STREQ(psd.loader.Format(), "PSD");
+}
+
+TEST(PsdLoader, LayerChannelIds) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<fx::PsdChannel> channels;
+    int depth;
+    Bytes pixels;
+  };
+  // Ignored channels (user mask, ids past the colour channels) are poison:
+  // reading them would fail the decode.
+  const Bytes r = {10, 11}, g = {20, 21}, b = {30, 31}, a = {40, 41};
+  const Case cases[] = {
+      {"rgb, transparency", 3, {Channel(0, r), Channel(1, g), Channel(2, b), Channel(-1, a)}, ABGR,
+       {40, 30, 20, 10, 41, 31, 21, 11}},
+      {"rgb, user mask", 3, {Channel(0, r), Channel(1, g), Channel(2, b), Poison(-2)}, BGR,
+       {30, 20, 10, 31, 21, 11}},
+      {"rgb, transparency and mask", 3,
+       {Channel(0, r), Channel(1, g, true), Channel(2, b), Channel(-1, a, true), Poison(-2)}, ABGR,
+       {40, 30, 20, 10, 41, 31, 21, 11}},
+      {"rgb without blue", 3, {Channel(0, r), Channel(1, g)}, BGR, {0, 20, 10, 0, 21, 11}},
+      {"id past the colour channels", 3, {Channel(0, r), Poison(3)}, BGR, {0, 0, 10, 0, 0, 11}},
+      {"grey, transparency", 1, {Channel(0, r), Channel(-1, a)}, AlphaGray, {40, 10, 41, 11}},
+      {"indexed, transparency", 2, {Channel(0, {0, 255}), Channel(-1, a)}, ABGR, {40, 255, 0, 0, 41, 0, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    fx::PsdFile f = File(c.mode, {});
+    f.layerSection = true;
+    f.layers = {Layer(c.channels)};
+    Psd psd(f);
+    ASSERT_EQ(psd.loader.LayerCount(), 1) << c.name;
+    const Image image = psd.Layer(0);
+    EXPECT_EQ(image.Depth(), c.depth) << c.name;
+    EXPECT_EQ(Pixels(image), c.pixels) << c.name;
+  }
+}
+
+TEST(PsdLoader, LayerRecords) {
+  fx::PsdLayer placed = Layer({Channel(0, Bytes(50 * 100, 1))}, "BASE");
+  placed.top = 10, placed.left = 20, placed.bottom = 110, placed.right = 70;
+  placed.key = "mul ";
+  fx::PsdLayer unnamed = Layer({Channel(0, {1, 2})}, "");
+  fx::PsdLayer divider = Layer({}, "</Layer group>");
+  divider.bottom = divider.right = 0;
+  fx::PsdLayer cp936 = Layer({Channel(0, {1, 2})}, "\xB1\xB3\xBE\xB0");
+  fx::PsdFile f = File(1, {});
+  f.layerSection = true;
+  f.negativeLayerCount = true;  // -4 layers read as 4
+  f.layers = {placed, unnamed, divider, cp936};
+  Psd psd(f);
+  ASSERT_EQ(psd.loader.LayerCount(), 4);
+
+  const ImageInfo p = psd.Info(0);
+  EXPECT_EQ(std::make_tuple(p.x, p.y, p.width, p.height, p.delay), std::make_tuple(20, 10, 50, 100, 0));
+  EXPECT_EQ(p.title, "BASE");
+  EXPECT_EQ(p.mode, "mul ");
+  EXPECT_EQ(psd.Info(1).title, "");
+  EXPECT_EQ(psd.Info(3).title, "\xB1\xB3\xBE\xB0");
+  EXPECT_EQ(psd.Info(3).mode, "norm");
+  EXPECT_EQ(std::make_pair(psd.Info(2).width, psd.Info(2).height), std::make_pair(0, 0));
+
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(2); }), "Image::Create:59");
+  EXPECT_EQ(Pixels(psd.Layer(3)), (Bytes{1, 2}));
+  EXPECT_EQ(psd.Layer(0).Size(), 5000);
+  Image image;
+  ImageInfo info;
+  for (int index : {-1, 4}) {
+    EXPECT_EQ(ErrorOf<std::logic_error>([&] { psd.loader.LayerLoad(index, image); }), "ImageLoaderPSD::LayerLoad:75");
+    EXPECT_EQ(ErrorOf<std::logic_error>([&] { psd.loader.LayerInfo(index, info); }), "ImageLoaderPSD::LayerInfo:87");
+  }
+}
+
+TEST(PsdLoader, EmptyLayerInfoMeansNoLayers) {
+  // A layer info length of 0 and a large global mask block: no count field.
+  fx::PsdFile f = File(1, {{1, 2}});
+  f.layerSection = true;
+  f.globalMask = Bytes(65536 + 12, 0);
+  Psd psd(f);
+  EXPECT_EQ(psd.loader.LayerCount(), 0);
+  EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2}));
+}
+
+TEST(PsdLoader, UnpackBits) {
+  struct Case {
+    Bytes packed;
+    int size;
+    Bytes out;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{0x80, 0xFE, 0x41}, 3, {0x41, 0x41, 0x41}, ""},
+      {{0x02, 0x41, 0x42, 0x43}, 3, {0x41, 0x42, 0x43}, ""},
+      {{0x00, 0x01, 0xFF, 0x02, 0x05, 0x06}, 3, {0x01, 0x02, 0x02}, ""},  // extra packed bytes ignored
+      {{0x00, 0x07}, 3, {0x07, 0x00, 0x00}, ""},                          // ends early: rest untouched
+      {{0xFD, 0x41}, 3, {}, "memory_out::Fill:66"},
+      {{0x03, 1, 2, 3, 4}, 3, {}, "memory_out::Fill:77"},
+      {{0x02, 0x41}, 3, {}, "memory_in::Read:42"},
+      {{0xFE}, 3, {}, "memory_in::Read:42"},
+  };
+  for (const Case& c : cases) {
+    Bytes out(static_cast<std::size_t>(c.size), 0);
+    const std::string error = ErrorOf<std::runtime_error>([&] {
+      ImageLoaderPSD::s_UnpackBits(out.data(), c.size, c.packed.data(), static_cast<int>(c.packed.size()));
+    });
+    EXPECT_EQ(error, c.error);
+    if (!*c.error) {
+      EXPECT_EQ(out, c.out);
+    }
+  }
+}
+
+TEST(PsdLoader, PackedRowOverrunFailsTheDecodeOnly) {
+  fx::PsdFile f = File(1, {});
+  f.layerSection = true;
+  fx::PsdChannel grey = Channel(0, {}, true);
+  grey.packedRows = {{0xFD, 0x41}};  // a run of 4 into a row of 2
+  f.layers = {Layer({grey})};
+  Psd psd(f);
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(0); }), "memory_out::Fill:66");
+  EXPECT_EQ(psd.loader.LayerCount(), 1);
+}
+
+TEST(PsdLoader, MalformedFilesAreRefused) {
+  struct Case {
+    const char* name;
+    fx::PsdFile file;
+    const char* message;
+  };
+  auto with = [](int mode, auto change) {
+    fx::PsdFile f = File(mode, {{1, 2}});
+    change(f);
+    return f;
+  };
+  fx::PsdLayer badChannel = Layer({Channel(0, {1, 2})});
+  const Case cases[] = {
+      {"version", with(3, [](fx::PsdFile& f) { f.version = 2; }), "ImageLoaderPSD::Scan:103"},
+      {"16-bit", with(3, [](fx::PsdFile& f) { f.depth = 16; }), "ImageLoaderPSD::Scan:123"},
+      {"bitmap", with(3, [](fx::PsdFile& f) { f.mode = 0; f.depth = 1; }), "ImageLoaderPSD::Scan:123"},
+      {"bitmap 8-bit", with(3, [](fx::PsdFile& f) { f.mode = 0; }), "ImageLoaderPSD::Scan:124"},
+      {"cmyk", with(3, [](fx::PsdFile& f) { f.mode = 4; }), "ImageLoaderPSD::Scan:125"},
+      {"rgb with colour data", with(3, [](fx::PsdFile& f) { f.colourData = Bytes(768); }), "ImageLoaderPSD::Scan:136"},
+      {"short palette", with(2, [](fx::PsdFile& f) { f.colourData.resize(767); }), "ImageLoaderPSD::Scan:137"},
+      {"no palette", with(2, [](fx::PsdFile& f) { f.colourData.clear(); }), "ImageLoaderPSD::Scan:145"},
+      {"zip", with(3, [](fx::PsdFile& f) { f.compression = 2; }), "ImageLoaderPSD::Scan:167"},
+      {"resources skipped", with(3, [](fx::PsdFile& f) { f.resources = Bytes(4); }), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScanError(c.file), c.message) << c.name;
+
+  // Byte-level damage of a file with one layer.
+  fx::PsdFile layered = File(1, {{1, 2}});
+  layered.layerSection = true;
+  layered.layers = {Layer({Channel(0, {1, 2})})};
+  const Bytes good = fx::PsdWrite(layered);
+  const std::size_t section = 26 + 4 + 4;  // layer and mask length field
+  const std::size_t record = section + 4 + 4 + 2;
+  const std::size_t channelEntry = record + 16 + 2;
+  const std::size_t signature = channelEntry + 6;
+  const std::size_t channelData = signature + 4 + 4 + 4 + 4 + 4 + 4 + 4;  // name "L" padded to 4
+  ASSERT_EQ(std::string(good.begin() + static_cast<long>(signature), good.begin() + static_cast<long>(signature + 4)), "8BIM");
+  auto damaged = [&](std::size_t at, Bytes bytes) {
+    Bytes file = good;
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<long>(at));
+    sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+    return ErrorOf<std::runtime_error>([&] { ImageLoaderPSD loader(in); });
+  };
+  EXPECT_EQ(damaged(signature, {'8', 'B', 'I', 'X'}), "ImageLoaderPSD::ScanLayerInfo:271");
+  EXPECT_EQ(damaged(channelData, {0, 3}), "ImageLoaderPSD::ScanLayer:225");
+  EXPECT_EQ(damaged(section, {0xFF, 0xFF, 0xFF, 0xF0}), "ImageLoaderPSD::Scan:152");
+  EXPECT_EQ(damaged(channelEntry + 2, {0xFF, 0xFF, 0xFF, 0x00}), "ImageLoaderPSD::ScanLayer:230");
+  EXPECT_EQ(damaged(signature + 12, {0x80, 0, 0, 0}), "ImageLoaderPSD::ScanLayerInfo:280");
+  EXPECT_EQ(damaged(record - 2, {0x7F, 0xFF}), "ImageLoaderPSD::ScanLayer:210");
+  EXPECT_EQ(damaged(channelEntry - 2, {0xFF, 0xFF}), "ImageLoaderPSD::ScanLayer:210");
+}
