@@ -1,0 +1,23 @@
+// Face name to font file, through fontconfig.
+#pragma once
+
+#include <string>
+
+namespace sdk::device {
+
+// The family that stands in for any face name the system does not have, e.g.
+// "ＭＳ ゴシック" or "宋体": the installed CJK font.
+inline constexpr const char* FallbackFamily = "WenQuanYi Micro Hei";
+
+struct font_file_t {
+  std::string path;  // file name on disk
+  int index = 0;     // face index inside a collection
+};
+
+// Finds the font file for a face name given in UTF-8, matched for the
+// language zh-cn with FallbackFamily behind it, so a name that is not
+// installed resolves to the CJK font. Results are cached per name; safe to
+// call from any thread. Returns false when fontconfig finds no file at all.
+bool FindFontFile(const std::string& familyUtf8, font_file_t& out);
+
+}  // namespace sdk::device

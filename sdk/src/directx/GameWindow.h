@@ -1,0 +1,70 @@
+// The window base of the game's main window: presentation of the screen
+// image, full screen, and the sound device's binding.
+#pragma once
+
+#include <cstdint>
+
+#include "graphic/Image.h"
+#include "gui/Window.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace sdk::directx {
+
+// The deriving window implements WndProc and creates itself with
+// Window::Create. OnMessage handles, before WndProc sees them:
+//   Create   records the window's rectangle and style, binds the sound device
+//   Destroy  leaves full screen (DDraw::Unbind), unbinds the sound device
+//            (releasing every sound buffer) and drops the renderer
+//   Move     records the position while not in full screen
+// and answers these itself (0), without passing them on:
+//   KeyUp of Enter with Alt held   SetFullScreen(!full screen)
+//   Maximize                       SetFullScreen(true); the window is not
+//                                  left maximized
+// Main thread only.
+class GameWindow : public gui::Window {
+ public:
+  GameWindow() = default;
+  // Drops the renderer; does not destroy the window.
+  ~GameWindow() override;
+
+  // Switches between the normal window and full screen. Refused, with no
+  // change, while a movie plays (IsMoviePlaying), without a window, when
+  // `full` is the current state, or when no display mode is usable
+  // (DDraw::IsAvailable). The flag is set before the window changes, so the
+  // messages the switch causes see the new state. Leaving restores the saved
+  // position and size. Errors of DDraw::Bind pass through, the flag already
+  // set.
+  void SetFullScreen(bool full);
+  bool IsFullScreen() const { return m_fullScreen; }
+
+  // Draws the whole image at the top-left corner of the client area, one
+  // image pixel to one window pixel; in a full screen whose size differs
+  // from the image, scaled to fit with its aspect kept and centred on black.
+  // Nothing without a window or for an empty image; SDL failures are not
+  // reported.
+  void Present(const graphic::Image& image);
+
+  gui::MessageResult OnMessage(const gui::Message& message) override;
+
+ protected:
+  bool m_fullScreen = false;
+  std::uint32_t m_savedStyle = 0;    // SDL_WindowFlags at creation
+  std::uint32_t m_savedExStyle = 0;
+  std::int32_t m_savedX = 0;         // normal window position and client size
+  std::int32_t m_savedY = 0;
+  std::int32_t m_savedWidth = 0;
+  std::int32_t m_savedHeight = 0;
+
+ private:
+  void DropRenderer();
+
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  std::uint32_t m_textureFormat = 0;
+  int m_textureWidth = 0;
+  int m_textureHeight = 0;
+};
+
+}  // namespace sdk::directx

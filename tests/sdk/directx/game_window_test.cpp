@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <vector>
+
+#include "directx/DDraw.h"
+#include "directx/DDrawImpl.h"
+#include "directx/DSound.h"
+#include "directx/GameWindow.h"
+#include "directx/MovieState.h"
+
+namespace {
+
+using sdk::directx::DDraw;
+using sdk::directx::GameWindow;
+using sdk::gui::Message;
+using sdk::gui::MessageResult;
+using sdk::gui::MessageType;
+using sdk::gui::Window;
+
+bool g_moviePlays = false;
+bool MoviePlays() { return g_moviePlays; }
+
+struct TestWindow : GameWindow {
+  std::vector<MessageType> seen;
+  MessageResult WndProc(const Message& m) override {
+    seen.push_back(m.type);
+    return DefaultProc(m);
+  }
+  int SavedX() const { return m_savedX; }
+  int SavedY() const { return m_savedY; }
+  bool Saw(MessageType type) const {
+    for (MessageType t : seen) {
+      if (t == type) return true;
+    }
+    return false;
+  }
+};
+
+Message Make(SDL_Window* window, MessageType type, int code = 0, std::uint16_t mod = 0) {
+  Message m;
+  m.window = window;
+  m.type = type;
+  m.code = code;
+  m.modifiers = mod;
+  return m;
+}
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_moviePlays = false;
+    sdk::directx::SetMoviePlayingQuery(&MoviePlays);
+    Window::CreateOption option;
+    option.SetClientSize(800, 600);
+    window.Create(option);
+    ASSERT_NE(window.m_handle, nullptr);
+    handle = window.m_handle;
+    ASSERT_TRUE(DDraw::IsAvailable()) << "the dummy display offers a usable mode";
+  }
+  void TearDown() override {
+    sdk::directx::SetMoviePlayingQuery(nullptr);
+    if (window.m_handle) Window::DestroyWindow(window.m_handle);
+  }
+
+  TestWindow window;
+  SDL_Window* handle = nullptr;
+};
+
+TEST_F(GameWindowTest, PresentRunsOnEveryDepth) {
+  struct Case {
+    int depth;
+    unsigned char pixel[4];
+    Uint32 expected;  // ARGB8888 as read back
+  };
+  const Case cases[] = {
+      {3, {0x10, 0x20, 0x30}, 0xFF302010},
+      {4, {0x00, 0x10, 0x20, 0x30}, 0xFF302010},
+      {1, {0x55}, 0xFF555555},
+      {2, {0x11, 0x66}, 0xFF661100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    sdk::graphic::Image image(c.depth, 800, 600);
+    for (int i = 0; i < 800 * 600; ++i) {
+      std::copy(c.pixel, c.pixel + c.depth, image.Data() + i * c.depth);
+    }
+    window.Present(image);
+    SDL_Renderer* renderer = SDL_GetRenderer(handle);
+    ASSERT_NE(renderer, nullptr);
+    Uint32 pixel = 0;
+    SDL_Rect corner{799, 599, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    EXPECT_EQ(pixel, c.expected);
+  }
+  // Nothing happens for an empty image or without a window.
+  window.Present(sdk::graphic::Image());
+  TestWindow none;
+  none.Present(sdk::graphic::Image(3, 800, 600));
+}
+
+TEST_F(GameWindowTest, FullScreenStateRules) {
+  window.SetFullScreen(true);
+  EXPECT_TRUE(window.IsFullScreen());
+  EXPECT_TRUE(DDraw::IsBound());
+  EXPECT_GE(DDraw::GetWidth(), 800);
+  EXPECT_GE(DDraw::GetHeight(), 600);
+
+  // Moves while in full screen leave the saved position alone.
+  const int x = window.SavedX(), y = window.SavedY();
+  Message move = Make(handle, MessageType::Move);
+  move.x = x + 7;
+  move.y = y + 9;
+  Window::s_WndProc(move);
+  EXPECT_EQ(window.SavedX(), x);
+  EXPECT_EQ(window.SavedY(), y);
+
+  window.SetFullScreen(true);  // unchanged: nothing
+  EXPECT_TRUE(window.IsFullScreen());
+
+  g_moviePlays = true;  // refused while a movie plays
+  window.SetFullScreen(false);
+  EXPECT_TRUE(window.IsFullScreen());
+  g_moviePlays = false;
+
+  window.SetFullScreen(false);
+  EXPECT_FALSE(window.IsFullScreen());
+  EXPECT_FALSE(DDraw::IsBound());
+
+  // Windowed moves are recorded.
+  Window::s_WndProc(move);
+  EXPECT_EQ(window.SavedX(), x + 7);
+  EXPECT_EQ(window.SavedY(), y + 9);
+
+  // No window: refused.
+  TestWindow none;
+  none.SetFullScreen(true);
+  EXPECT_FALSE(none.IsFullScreen());
+}
+
+TEST_F(GameWindowTest, AltEnterAndMaximizeSwitchWithoutPassingOn) {
+  const Message altEnter = Make(handle, MessageType::KeyUp, SDLK_RETURN, KMOD_LALT);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Window::s_WndProc(altEnter), 0);
+    EXPECT_TRUE(window.IsFullScreen());
+    EXPECT_EQ(Window::s_WndProc(altEnter), 0);
+    EXPECT_FALSE(window.IsFullScreen());
+  }
+  EXPECT_FALSE(window.Saw(MessageType::KeyUp));
+
+  // Enter without Alt goes on to the window.
+  Window::s_WndProc(Make(handle, MessageType::KeyUp, SDLK_RETURN));
+  EXPECT_TRUE(window.Saw(MessageType::KeyUp));
+  EXPECT_FALSE(window.IsFullScreen());
+
+  g_moviePlays = true;
+  EXPECT_EQ(Window::s_WndProc(altEnter), 0);
+  EXPECT_EQ(Window::s_WndProc(Make(handle, MessageType::Maximize)), 0);
+  EXPECT_FALSE(window.IsFullScreen());
+  g_moviePlays = false;
+
+  EXPECT_EQ(Window::s_WndProc(Make(handle, MessageType::Maximize)), 0);
+  EXPECT_TRUE(window.IsFullScreen());
+  EXPECT_EQ(Window::s_WndProc(Make(handle, MessageType::Maximize)), 0);
+  EXPECT_TRUE(window.IsFullScreen());
+  EXPECT_FALSE(window.Saw(MessageType::Maximize));
+  EXPECT_FALSE(SDL_GetWindowFlags(handle) & SDL_WINDOW_MAXIMIZED);
+}
+
+TEST_F(GameWindowTest, NoUsableModeMeansNoFullScreen) {
+  auto& ddraw = DDraw::impl::Instance();
+  const auto modes = ddraw.modes;
+  ddraw.modes = DDraw::impl::SelectModes({{16, 800, 600}, {16, 1024, 768}});
+  window.SetFullScreen(true);
+  EXPECT_FALSE(window.IsFullScreen());
+  EXPECT_FALSE(DDraw::IsBound());
+  ddraw.modes = modes;
+}
+
+TEST_F(GameWindowTest, DestroyLeavesFullScreenAndUnbindsSound) {
+  if (sdk::directx::DSound::GetDevice()) {
+    EXPECT_TRUE(sdk::directx::DSound::IsBound());
+  }
+  window.SetFullScreen(true);
+  ASSERT_TRUE(DDraw::IsBound());
+  Window::DestroyWindow(handle);
+  EXPECT_FALSE(DDraw::IsBound());
+  EXPECT_FALSE(sdk::directx::DSound::IsBound());
+  EXPECT_TRUE(window.Saw(MessageType::Destroy));
+  EXPECT_EQ(window.m_handle, nullptr);
+  EXPECT_TRUE(window.IsFullScreen());  // the flag is left as it was
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "debug/DirectxError.h"
+#include "directx/DSound.h"
+#include "directx/SoundBuffer.h"
+#include "directx/SoundMixer.h"
+
+namespace {
+
+using sdk::directx::DSound;
+using sdk::directx::SoundBuffer;
+
+// Headless drivers for this whole test program, whatever the runner passed.
+const bool g_headless = [] {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  return true;
+}();
+
+// The device stays unbound (paused) here, so only the tests call the mixer.
+class SoundBufferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mixer = DSound::GetDevice();
+    if (!mixer) GTEST_SKIP() << "no audio device";
+    ASSERT_FALSE(DSound::IsBound());
+  }
+
+  // Mixes `frames` stereo frames.
+  std::vector<std::int16_t> Mix(std::size_t frames) {
+    std::vector<std::int16_t> out(2 * frames, 1234);
+    mixer->Mix(out.data(), frames);
+    return out;
+  }
+
+  // Writes 16-bit samples at byte offset through a Lock.
+  static void Write(SoundBuffer& buffer, std::uint32_t offset,
+                    const std::vector<std::int16_t>& samples) {
+    SoundBuffer::Lock lock(buffer, offset, std::uint32_t(samples.size() * 2));
+    ASSERT_EQ(lock.Length1() + lock.Length2(), samples.size() * 2);
+    std::memcpy(lock.Region1(), samples.data(), lock.Length1());
+    if (lock.Length2()) {
+      std::memcpy(lock.Region2(), reinterpret_cast<const char*>(samples.data()) + lock.Length1(),
+                  lock.Length2());
+    }
+  }
+
+  sdk::directx::SoundMixer* mixer = nullptr;
+};
+
+TEST_F(SoundBufferTest, PlayAdvancesAndStopsAtTheEnd) {
+  SoundBuffer buffer;
+  ASSERT_TRUE(buffer.Create(2, 16, 44100, 4000));  // 1000 frames
+  std::vector<std::int16_t> samples(2000);
+  for (int i = 0; i < 1000; ++i) {
+    samples[2 * i] = std::int16_t(i);
+    samples[2 * i + 1] = std::int16_t(-i);
+  }
+  Write(buffer, 0, samples);
+
+  buffer.Play(false);
+  EXPECT_TRUE(buffer.IsPlaying());
+  auto out = Mix(100);
+  EXPECT_EQ(buffer.GetPos(), 400u);
+  EXPECT_EQ(out[2 * 99], 99);
+  EXPECT_EQ(out[2 * 99 + 1], -99);
+
+  // Stop keeps the position and silences the buffer.
+  buffer.Stop();
+  EXPECT_FALSE(buffer.IsPlaying());
+  out = Mix(50);
+  EXPECT_EQ(out, std::vector<std::int16_t>(100, 0));
+  EXPECT_EQ(buffer.GetPos(), 400u);
+  buffer.Play(false);
+  out = Mix(1);
+  EXPECT_EQ(out[0], 100);
+
+  // Played once, it stops at its end with the position back at 0.
+  out = Mix(1000);
+  EXPECT_EQ(out[2 * 898], 999);
+  EXPECT_EQ(out[2 * 899], 0);
+  EXPECT_FALSE(buffer.IsPlaying());
+  EXPECT_EQ(buffer.GetPos(), 0u);
+
+  // SetPos takes a whole frame; a position past the end is ignored.
+  buffer.SetPos(1002);
+  EXPECT_EQ(buffer.GetPos(), 1000u);
+  buffer.SetPos(4000);
+  EXPECT_EQ(buffer.GetPos(), 1000u);
+}
+
+TEST_F(SoundBufferTest, LoopWrapsToTheStart) {
+  SoundBuffer buffer;
+  ASSERT_TRUE(buffer.Create(1, 16, 44100, 200));  // 100 mono frames
+  std::vector<std::int16_t> samples(100);
+  for (int i = 0; i < 100; ++i) samples[i] = std::int16_t(i * 10);
+  Write(buffer, 0, samples);
+  buffer.SetPos(180);
+  buffer.Play(true);
+  const auto out = Mix(30);
+  EXPECT_EQ(out[0], 900);
+  EXPECT_EQ(out[1], 900);  // mono on both sides
+  EXPECT_EQ(out[2 * 10], 0);
+  EXPECT_EQ(out[2 * 29], 190);
+  EXPECT_TRUE(buffer.IsPlaying());
+  EXPECT_EQ(buffer.GetPos(), 40u);
+}
+
+TEST_F(SoundBufferTest, LockGivesTwoRegionsAcrossTheEnd) {
+  SoundBuffer buffer;
+  ASSERT_TRUE(buffer.Create(1, 16, 44100, 1048576));
+  {
+    SoundBuffer::Lock lock(buffer, 786432, 262144);
+    EXPECT_EQ(lock.Length1(), 262144u);
+    EXPECT_EQ(lock.Region2(), nullptr);
+    EXPECT_EQ(lock.Length2(), 0u);
+  }
+  // A range past the end continues at the start.
+  std::vector<std::int16_t> samples(8);
+  for (int i = 0; i < 8; ++i) samples[i] = std::int16_t(1000 + i);
+  {
+    SoundBuffer::Lock lock(buffer, 1048576 - 6, 16);
+    EXPECT_EQ(lock.Length1(), 6u);
+    EXPECT_EQ(lock.Length2(), 10u);
+    ASSERT_NE(lock.Region2(), nullptr);
+  }
+  Write(buffer, 1048576 - 6, samples);
+  buffer.SetPos(1048576 - 6);
+  buffer.Play(true);
+  const auto out = Mix(8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[2 * i], 1000 + i) << i;
+
+  // Ranges that do not fit give empty regions.
+  struct Bad {
+    std::uint32_t offset, bytes;
+  };
+  for (const Bad& bad : {Bad{1048576, 4}, Bad{0, 0}, Bad{0, 1048577}}) {
+    SoundBuffer::Lock lock(buffer, bad.offset, bad.bytes);
+    EXPECT_EQ(lock.Region1(), nullptr);
+    EXPECT_EQ(lock.Length1() + lock.Length2(), 0u);
+  }
+}
+
+TEST_F(SoundBufferTest, VolumeAndSaturation) {
+  struct Case {
+    std::int16_t sample;
+    std::int32_t volume;  // of 10000, on both buffers
+    int expectedLow, expectedHigh;
+  };
+  const Case cases[] = {
+      {10000, 10000, 20000, 20000},   // two buffers add up
+      {10000, 5000, 9998, 10002},     // -6.02 dB each
+      {30000, 10000, 32767, 32767},   // saturates high
+      {-30000, 10000, -32768, -32768},  // saturates low
+      {30000, 0, 0, 0},               // silence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    SCOPED_TRACE(c.volume);
+    SoundBuffer a, b;
+    for (SoundBuffer* buffer : {&a, &b}) {
+      ASSERT_TRUE(buffer->Create(1, 16, 44100, 64));
+      Write(*buffer, 0, std::vector<std::int16_t>(32, c.sample));
+      buffer->SetVolume(c.volume, 10000);
+      buffer->Play(false);
+    }
+    const auto out = Mix(4);
+    EXPECT_GE(out[6], c.expectedLow);
+    EXPECT_LE(out[6], c.expectedHigh);
+    EXPECT_EQ(out[7], out[6]);
+    EXPECT_EQ(a.GetPos(), 8u);  // a silent buffer still advances
+  }
+}
+
+TEST_F(SoundBufferTest, ResamplingSetsThePlayingLength) {
+  struct Case {
+    std::uint16_t rate, channels, bits;
+    std::uint32_t frames;
+    std::size_t minOut, maxOut;  // output frames until the buffer stops
+  };
+  const Case cases[] = {
+      {22050, 1, 16, 500, 1000, 1000},
+      {11025, 2, 16, 250, 1000, 1000},
+      {44100, 2, 8, 1000, 1000, 1000},
+      {48000, 1, 16, 960, 882, 883},
+      {8000, 1, 8, 80, 441, 442},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    SoundBuffer buffer;
+    const std::uint32_t frameBytes = c.channels * c.bits / 8;
+    ASSERT_TRUE(buffer.Create(c.channels, c.bits, c.rate, c.frames * frameBytes));
+    {
+      // A constant signal: 8000, or 8-bit 0xC0 (= +64 * 256).
+      SoundBuffer::Lock lock(buffer, 0, c.frames * frameBytes);
+      auto* p = static_cast<unsigned char*>(lock.Region1());
+      for (std::uint32_t i = 0; i < lock.Length1(); i += c.bits / 8) {
+        if (c.bits == 8) {
+          p[i] = 0xC0;
+        } else {
+          const std::int16_t v = 8000;
+          std::memcpy(p + i, &v, 2);
+        }
+      }
+    }
+    const int level = c.bits == 8 ? 64 * 256 : 8000;
+    buffer.Play(false);
+    std::size_t played = 0;
+    while (buffer.IsPlaying() && played < 100000) {
+      const auto out = Mix(1);
+      EXPECT_EQ(out[0], level);
+      EXPECT_EQ(out[1], level);
+      ++played;
+    }
+    EXPECT_GE(played, c.minOut);
+    EXPECT_LE(played, c.maxOut);
+  }
+}
+
+TEST_F(SoundBufferTest, EmptyBuffersDoNothing) {
+  SoundBuffer never;
+  SoundBuffer released;
+  ASSERT_TRUE(released.Create(2, 16, 44100, 400));
+  released.Play(true);
+  released.Release();  // silenced before it goes
+  EXPECT_EQ(Mix(10), std::vector<std::int16_t>(20, 0));
+  for (SoundBuffer* buffer : {&never, &released}) {
+    buffer->Play(true);
+    buffer->SetPos(8);
+    buffer->SetVolume(1, 2);
+    buffer->Stop();
+    EXPECT_FALSE(buffer->IsPlaying());
+    EXPECT_EQ(buffer->GetPos(), 0u);
+    SoundBuffer::Lock lock(*buffer, 0, 4);
+    EXPECT_EQ(lock.Region1(), nullptr);
+    EXPECT_EQ(lock.Region2(), nullptr);
+    EXPECT_EQ(lock.Length1() + lock.Length2(), 0u);
+  }
+}
+
+TEST_F(SoundBufferTest, BadCreateThrowsAndLeavesTheBufferEmpty) {
+  struct Case {
+    std::uint16_t channels, bits, rate;
+    std::uint32_t bytes;
+  };
+  const Case cases[] = {
+      {0, 16, 44100, 400}, {3, 16, 44100, 400}, {2, 12, 44100, 400},
+      {2, 16, 0, 400},     {2, 16, 44100, 2},   {2, 16, 44100, 0x10000000},
+  };
+  for (const Case& c : cases) {
+    SoundBuffer buffer;
+    ASSERT_TRUE(buffer.Create(2, 16, 44100, 400));
+    buffer.Play(true);
+    try {
+      buffer.Create(c.channels, c.bits, c.rate, c.bytes);
+      ADD_FAILURE() << "no error for " << c.channels << "/" << c.bits << "/" << c.rate;
+    } catch (const sdk::debug::directx_error& e) {
+      EXPECT_STREQ(e.what(), "SoundBuffer::Create:60");
+    }
+    EXPECT_FALSE(buffer.IsPlaying());
+    EXPECT_EQ(SoundBuffer::Lock(buffer, 0, 4).Length1(), 0u);
+  }
+}
+
+TEST_F(SoundBufferTest, ReleaseAllEmptiesEveryLiveBuffer) {
+  SoundBuffer a, b;
+  auto c = std::make_unique<SoundBuffer>();
+  for (SoundBuffer* buffer : {&a, &b, c.get()}) {
+    ASSERT_TRUE(buffer->Create(1, 16, 22050, 400));
+    Write(*buffer, 0, std::vector<std::int16_t>(200, 100));
+    buffer->Play(true);
+  }
+  c.reset();  // destroyed while playing: leaves the registry and the mixer
+  Mix(5);
+  EXPECT_EQ(a.GetPos(), 4u);
+
+  DSound::Unbind();  // the device's unbinding releases every live buffer
+  EXPECT_FALSE(a.IsPlaying());
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_EQ(a.GetPos(), 0u);
+  EXPECT_EQ(Mix(4), std::vector<std::int16_t>(8, 0));
+
+  // An emptied buffer can be filled again.
+  ASSERT_TRUE(b.Create(1, 16, 44100, 8));
+  Write(b, 0, {5, 6, 7, 8});
+  b.Play(false);
+  EXPECT_EQ(Mix(1)[0], 5);
+
+  SoundBuffer::ReleaseAll();
+  EXPECT_FALSE(b.IsPlaying());
+}
+
+TEST_F(SoundBufferTest, MixingRacesNoOperation) {
+  // A mixing thread stands in for the device callback while buffers are
+  // made, filled, played and released (the sanitizers watch the memory).
+  std::atomic<bool> done{false};
+  std::thread callback([&] {
+    std::vector<std::int16_t> out(2 * 256);
+    while (!done.load()) mixer->Mix(out.data(), 256);
+  });
+  SoundBuffer survivor;
+  ASSERT_TRUE(survivor.Create(2, 16, 44100, 4096));
+  survivor.Play(true);
+  for (int i = 0; i < 200; ++i) {
+    SoundBuffer buffer;
+    ASSERT_TRUE(buffer.Create(1, 16, 22050, 2048));
+    Write(buffer, 1024, std::vector<std::int16_t>(1024, std::int16_t(i)));
+    buffer.Play(i % 2 == 0);
+    buffer.SetVolume(i, 200);
+    buffer.GetPos();
+    if (i % 3 == 0) buffer.Release();
+    if (i % 50 == 0) SoundBuffer::ReleaseAll();
+  }
+  done = true;
+  callback.join();
+  EXPECT_FALSE(survivor.IsPlaying());  // released by ReleaseAll
+}
+
+}  // namespace
