@@ -1,0 +1,116 @@
+// Archive reads through PackStorage::Open against the same bytes as loose
+// files, mounting a large archive, and the cipher's raw speed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "PackWriter.h"
+#include "pack/PackCrypt.h"
+#include "pack/PackStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> Bytes(std::size_t n, std::uint32_t salt) {
+  std::vector<unsigned char> v(n);
+  std::uint32_t x = salt;
+  for (auto& b : v) b = static_cast<unsigned char>((x = x * 1103515245u + 12345) >> 23);
+  return v;
+}
+
+// A game folder with "data/arc.dat" (folder "arc") and the same entries as
+// loose files in "data/loose", plus an archive of 50,000 entries beside it.
+struct Fixture {
+  Fixture() {
+    std::string pattern = (fs::temp_directory_path() / "kestra-pack-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    root = pattern;
+    const fs::path data = root / "data";
+    fs::create_directories(data / "loose");
+    packer::Directory arc{"arc", {}};
+    for (std::size_t mib : {1, 16}) {
+      char name[16];
+      std::snprintf(name, sizeof name, "e%zu.bin", mib);
+      auto bytes = Bytes(mib << 20, static_cast<std::uint32_t>(mib));
+      std::ofstream(data / "loose" / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      arc.entries.push_back(packer::MakeEntry(name, std::move(bytes)));
+    }
+    packer::WriteArchive(data / "arc.dat", {arc}, 1);
+
+    std::vector<packer::Directory> dirs;
+    for (int d = 0; d < 50; ++d) {
+      char dir[32];
+      std::snprintf(dir, sizeof dir, "image/set%02d", d);
+      dirs.push_back({dir, {}});
+      for (int e = 0; e < 1000; ++e) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cg%02d_%04d.png", d, e);
+        dirs.back().entries.push_back(packer::MakeEntry(name, {1, 2, 3}));
+      }
+    }
+    packer::WriteArchive(root / "many.dat", dirs, 2);
+
+    sdk::pack::PackStorage::SetDataFolder(data.string());
+    storage.Add((data / "arc.dat").c_str());
+  }
+  ~Fixture() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+  sdk::pack::PackStorage storage;
+};
+
+Fixture& Get() {
+  static Fixture f;
+  return f;
+}
+
+void Read(benchmark::State& state, const char* dir) {
+  Fixture& f = Get();
+  char name[24];
+  std::snprintf(name, sizeof name, "e%lld.bin", static_cast<long long>(state.range(0)));
+  for (auto _ : state) {
+    sdk::pack::pack_in in;
+    f.storage.Open(in, dir, name);
+    benchmark::DoNotOptimize(in.buffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+
+void BM_ArchiveRead(benchmark::State& state) { Read(state, "arc"); }
+void BM_LooseRead(benchmark::State& state) { Read(state, "loose"); }
+// The fastest repetition is the steadiest figure on a shared machine.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(BM_ArchiveRead)->Arg(1)->Arg(16)->ArgName("MiB")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LooseRead)->Arg(1)->Arg(16)->ArgName("MiB")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+void BM_Mount50000(benchmark::State& state) {
+  const std::string path = (Get().root / "many.dat").string();
+  for (auto _ : state) {
+    sdk::pack::PackStorage storage;
+    if (!storage.Add(path.c_str())) state.SkipWithError("mount failed");
+  }
+}
+BENCHMARK(BM_Mount50000)->Unit(benchmark::kMillisecond);
+
+void BM_Decipher(benchmark::State& state) {
+  std::vector<unsigned char> table = Bytes(sdk::pack::kTableSize, 7);
+  std::vector<unsigned char> data = Bytes(static_cast<std::size_t>(state.range(0)) << 10, 9);
+  for (auto _ : state) {
+    sdk::pack::CryptCore(0, data.data(), data.size(), 1234, table.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+}
+BENCHMARK(BM_Decipher)->Arg(256)->Arg(16384)->ArgName("KiB");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,42 @@
+#pragma once
+// The reader of one archive file.
+//
+// Open takes the archive's version, table and index into memory; every Read
+// opens the file again, reads one block and deciphers it into a pack_in.
+// Copies share one state (index and cipher); one PackFile and its copies serve
+// one thread at a time. Lookups fold ASCII letters (sdk::strings::str_lessi)
+// and binary-search each directory's entries in their stored order.
+
+#include <cstdint>
+
+#include "pack/PackIn.h"
+#include "smart_ptr.h"
+
+namespace sdk::pack {
+
+class PackFile {
+public:
+  class impl;
+
+  PackFile();  // empty; the state is made on first use
+  PackFile(const PackFile& other);
+  PackFile& operator=(const PackFile& other);
+  virtual ~PackFile();
+
+  // Reads the header and the index of the archive at `path` (CP936). True on
+  // success. Starts afresh on every call. An index whose counts run past its
+  // content throws the memory stream's std::runtime_error.
+  bool Open(const char* path);
+
+  // Fills `out` with entry `name` of directory `dir`. False when the entry is
+  // not listed, or its block cannot be read (content of `out` then undefined).
+  bool Read(pack_in& out, const char* dir, const char* name);
+
+  // The version that Open read (0 before).
+  unsigned long GetVersion() const;
+
+private:
+  sdk::impl_ptr<impl> impl_;
+};
+
+}  // namespace sdk::pack

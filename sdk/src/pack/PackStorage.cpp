@@ -1,0 +1,74 @@
+#include "pack/PackStorage.h"
+
+#include <set>
+#include <stdexcept>
+
+#include "files/Files.h"
+#include "pack/LooseFile.h"
+#include "stream/StreamFile.h"
+#include "strings/Strings.h"
+
+namespace sdk::pack {
+namespace {
+
+std::string& DataFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+const std::string& DataFolder() {
+  if (!DataFolderOverride().empty()) return DataFolderOverride();
+  static const std::string moduleFolder = sdk::files::GetModuleFolder();
+  static const std::string dataFolder = sdk::files::Combine(moduleFolder, "data");
+  return dataFolder;
+}
+
+}  // namespace
+
+class PackStorage::impl {
+public:
+  struct version_comp {
+    bool operator()(const PackFile& a, const PackFile& b) const {
+      return static_cast<std::uint32_t>(a.GetVersion()) > static_cast<std::uint32_t>(b.GetVersion());
+    }
+  };
+
+  bool Add(const char* path) {
+    PackFile pack;
+    if (!pack.Open(path)) return false;
+    packs.insert(pack);
+    return true;
+  }
+
+  bool Open(pack_in& out, const char* dir, const char* name) {
+    const std::string loose = FindLooseFile(DataFolder(), dir, name);
+    if (!loose.empty()) {
+      sdk::stream::file_in file(loose.c_str());
+      const int size = file.GetSize();
+      if (size < 0 || size > 0x7FFFFFFC) throw std::runtime_error("PackStorage::impl::Open:50");
+      unsigned char* data = out.Prepare(size);
+      file.Read(data, static_cast<unsigned>(size));
+      return true;
+    }
+    for (PackFile pack : packs)
+      if (pack.Read(out, dir, name)) return true;
+    throw std::runtime_error(sdk::strings::Format("数据  : %s %s", dir, name));
+  }
+
+  std::set<PackFile, version_comp> packs;
+};
+
+PackStorage::PackStorage() = default;
+PackStorage::PackStorage(const PackStorage& other) = default;
+PackStorage& PackStorage::operator=(const PackStorage& other) = default;
+PackStorage::~PackStorage() = default;
+
+bool PackStorage::Add(const char* path) { return impl_->Add(path); }
+
+bool PackStorage::Open(pack_in& out, const char* dir, const char* name) {
+  return impl_->Open(out, dir, name);
+}
+
+void PackStorage::SetDataFolder(const std::string& folder) { DataFolderOverride() = folder; }
+
+}  // namespace sdk::pack

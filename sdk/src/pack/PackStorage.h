@@ -1,0 +1,46 @@
+#pragma once
+// The mounted archives plus the loose-file override: the one door through
+// which the game reads its data files.
+//
+// A loose file under the data folder ("data" beside the program) wins over
+// every archive; otherwise the archives are searched from the highest version
+// to the lowest. Of archives with equal versions only the first added is kept.
+
+#include <string>
+
+#include "pack/PackFile.h"
+#include "pack/PackIn.h"
+#include "smart_ptr.h"
+
+namespace sdk::pack {
+
+class PackStorage {
+public:
+  class impl;
+
+  PackStorage();  // no archives mounted
+  PackStorage(const PackStorage& other);
+  PackStorage& operator=(const PackStorage& other);
+  virtual ~PackStorage();
+
+  // Mounts the archive at `path`. True when its index could be read, also when
+  // it is then dropped for a version already mounted. An index whose counts run
+  // past its content throws the memory stream's std::runtime_error.
+  bool Add(const char* path);
+
+  // Fills `out` with file `name` of folder `dir` and returns true, or throws
+  // std::runtime_error "数据  : <dir> <name>" when neither a loose file nor an
+  // archive holds it. A loose file that cannot be read throws the file
+  // stream's error. `dir` and `name` are passed to the archives unchanged.
+  bool Open(pack_in& out, const char* dir, const char* name);
+
+  // Replaces the data folder of every storage (normally "data" beside the
+  // program); for tests and tools that run outside a game folder. An empty
+  // folder restores the default.
+  static void SetDataFolder(const std::string& folder);
+
+private:
+  sdk::impl_ptr<impl> impl_;
+};
+
+}  // namespace sdk::pack

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include "PackWriter.h"
+#include "pack/PackStorage.h"
+#include "pack_test_util.h"
+#include "strings/Strings.h"
+
+using pack_test::Content;
+using pack_test::Text;
+using packer::MakeEntry;
+using sdk::pack::pack_in;
+using sdk::pack::PackStorage;
+
+namespace {
+
+typedef std::vector<unsigned char> bytes_t;
+
+// A game folder in a temporary folder: "data" with its archives and loose files.
+class PackStorageTest : public testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(Data());
+    PackStorage::SetDataFolder(tmp.str("data"));
+  }
+  void TearDown() override { PackStorage::SetDataFolder(""); }
+
+  std::filesystem::path Data() const { return tmp.path() / "data"; }
+
+  // Writes an archive of `version` holding image/bg01.png = `content`.
+  std::string Archive(const std::string& file, std::uint32_t version, const std::string& content,
+                      const std::string& name = "bg01.png") {
+    packer::WriteArchive(Data() / file, {{"image", {MakeEntry(name, Text(content))}}}, version);
+    return (Data() / file).string();
+  }
+
+  std::string OpenText(PackStorage& storage, const char* dir, const char* name) {
+    pack_in in;
+    EXPECT_TRUE(storage.Open(in, dir, name));
+    const bytes_t b = Content(in);
+    return {b.begin(), b.end()};
+  }
+
+  pack_test::TempDir tmp;
+};
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (::readdir(d)) ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+}  // namespace
+
+// The highest version that holds the entry delivers it, whatever the order of
+// mounting; of two equal versions the first mounted stays and the other,
+// although Add reports true, is never read.
+TEST_F(PackStorageTest, VersionPrecedence) {
+  const struct {
+    std::vector<std::pair<std::uint32_t, const char*>> archives;  // in mounting order
+    const char* expected;
+  } cases[] = {
+      {{{2, "v2"}, {5, "v5"}}, "v5"},
+      {{{5, "v5"}, {2, "v2"}}, "v5"},
+      {{{0xFFFFFFFF, "top"}, {0x7FFFFFFF, "mid"}, {1, "low"}}, "top"},
+      {{{3, "first"}, {3, "second"}}, "first"},
+      {{{2, "v2"}, {5, ""}}, "v2"},  // the version 5 archive lacks the entry
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    PackStorage storage;
+    for (const auto& [version, content] : c.archives) {
+      const std::string file = std::to_string(k++) + ".dat";
+      const std::string path = *content ? Archive(file, version, content) : Archive(file, version, "x", "other.png");
+      EXPECT_TRUE(storage.Add(path.c_str()));
+    }
+    EXPECT_EQ(c.expected, OpenText(storage, "image", "bg01.png"));
+  }
+}
+
+// An archive that cannot be mounted changes nothing; a miss everywhere raises
+// the error naming folder and name; a deleted archive falls through to lower
+// versions, then to the error.
+TEST_F(PackStorageTest, FailuresAndTheMissError) {
+  PackStorage storage;
+  pack_test::WriteFile(Data() / "junk.dat", Text("not an archive at all"));
+  EXPECT_FALSE(storage.Add((Data() / "junk.dat").c_str()));
+  EXPECT_FALSE(storage.Add((Data() / "missing.dat").c_str()));
+
+  pack_in in;
+  try {
+    storage.Open(in, "image", "bg99.png");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("数据  : image bg99.png", e.what());
+    EXPECT_EQ(sdk::strings::Format("数据  : %s %s", "image", "bg99.png"), e.what());
+  }
+
+  ASSERT_TRUE(storage.Add(Archive("low.dat", 1, "low").c_str()));
+  ASSERT_TRUE(storage.Add(Archive("high.dat", 9, "high").c_str()));
+  EXPECT_EQ("high", OpenText(storage, "image", "bg01.png"));
+  std::filesystem::remove(Data() / "high.dat");
+  EXPECT_EQ("low", OpenText(storage, "image", "bg01.png"));
+  std::filesystem::remove(Data() / "low.dat");
+  EXPECT_THROW(storage.Open(in, "image", "bg01.png"), std::runtime_error);
+}
+
+// Loose files under the data folder win over every archive: found by exact
+// path, else with ASCII letter case ignored; "\" in a name separates folders;
+// an empty loose file gives an empty stream. The archives see folder and name
+// unchanged.
+TEST_F(PackStorageTest, LooseFilesOverrideArchives) {
+  PackStorage storage;
+  packer::WriteArchive(Data() / "a.dat",
+                       {{"image", {MakeEntry("bg01.png", Text("archive")), MakeEntry("empty.png", Text("archive"))}},
+                        {"image/actor", {MakeEntry("a.png", Text("archive actor"))}},
+                        {"Script", {MakeEntry("Start.txt", Text("archive script"))}}},
+                       7);
+  ASSERT_TRUE(storage.Add((Data() / "a.dat").c_str()));
+  pack_test::WriteFile(Data() / "image" / "bg01.png", Text("loose"));
+  pack_test::WriteFile(Data() / "image" / "empty.png", {});
+  pack_test::WriteFile(Data() / "Script" / "START.TXT", Text("loose script"));
+  pack_test::WriteFile(Data() / "image" / "actor" / "B.png", Text("loose actor"));
+  pack_test::WriteFile(Data() / "se" / "hit.ogg", Text("lower"));
+  pack_test::WriteFile(Data() / "se" / "HIT.OGG", Text("upper"));
+
+  const struct { const char* dir; const char* name; const char* expected; } cases[] = {
+      {"image", "bg01.png", "loose"},
+      {"IMAGE", "BG01.png", "loose"},
+      {"image", "empty.png", ""},
+      {"script", "start.txt", "loose script"},
+      {"image/actor", "a.png", "archive actor"},
+      {"image/actor", "b.png", "loose actor"},
+      {"image\\actor", "B.PNG", "loose actor"},
+      {"image", "actor\\b.png", "loose actor"},
+      {"image", "actor/b.png", "loose actor"},
+      {"se", "hit.ogg", "lower"},  // the exact spelling first
+      {"se", "HIT.OGG", "upper"},
+      {"SE", "Hit.ogg", "upper"},  // else the first match in byte order
+  };
+  const int descriptors = OpenDescriptors();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dir << " " << c.name);
+    EXPECT_EQ(c.expected, OpenText(storage, c.dir, c.name));
+  }
+  EXPECT_EQ(descriptors, OpenDescriptors()) << "a file was left open";
+
+  pack_in in;
+  EXPECT_THROW(storage.Open(in, "image\\actor", "a.png"), std::runtime_error)
+      << "the archives take the folder unchanged";
+  EXPECT_THROW(storage.Open(in, "image", "actor"), std::runtime_error) << "a folder is no loose file";
+}
+
+// Before any Add only loose files are found.
+TEST_F(PackStorageTest, LooseFilesWithoutArchives) {
+  PackStorage storage;
+  pack_test::WriteFile(Data() / "sound" / "se" / "click.ogg", Text("click"));
+  EXPECT_EQ("click", OpenText(storage, "sound/se", "click.ogg"));
+  pack_in in;
+  EXPECT_THROW(storage.Open(in, "sound/se", "other.ogg"), std::runtime_error);
+}
