@@ -102,6 +102,15 @@ KESTRA_BLEND_INLINE void AddBytes(std::uint8_t* dst, const Bytes16* src) {
     StoreBytes(dst + 16 * j, (Bytes16)_mm_adds_epu8((__m128i)LoadBytes(dst + 16 * j), (__m128i)src[j]) | alpha);
 }
 
+// Alpha bytes of the four pixels of 16 bytes of a four-byte source.
+KESTRA_BLEND_INLINE ChunkAlpha GroupAlpha(Bytes16 v) {
+  const int zero = _mm_movemask_epi8(_mm_cmpeq_epi8((__m128i)v, _mm_setzero_si128()));
+  if ((zero & 0x1111) == 0x1111) return ChunkAlpha::Transparent;
+  const int full = _mm_movemask_epi8(_mm_cmpeq_epi8((__m128i)v, _mm_set1_epi8(-1)));
+  if ((full & 0x1111) == 0x1111) return ChunkAlpha::Opaque;
+  return ChunkAlpha::Mixed;
+}
+
 // ---------------------------------------------------------------------------
 // Blit kernels.
 
@@ -154,6 +163,21 @@ void BlendBltKernel(const blt_param_t* p) {
                  }
                  ForEachGroup<D>([&](auto group) {
                    constexpr int K = decltype(group)::value;
+                   if constexpr (D == 4 && S == 4 && Wt == W::Alpha &&
+                                 (M == BlendMode::Normal || M == BlendMode::Add)) {
+                     // The same shortcuts for the four pixels of one group.
+                     const ChunkAlpha groupState = GroupAlpha(pool.v[K]);
+                     if (groupState == ChunkAlpha::Transparent) return;
+                     if (groupState == ChunkAlpha::Opaque) {
+                       if constexpr (M == BlendMode::Normal) {
+                         StoreBytes(dst + 16 * K, pool.v[K]);
+                       } else {
+                         const __m128i sum = _mm_adds_epu8((__m128i)LoadBytes(dst + 16 * K), (__m128i)pool.v[K]);
+                         StoreBytes(dst + 16 * K, (Bytes16)_mm_or_si128(sum, _mm_set1_epi32(0xFF)));
+                       }
+                       return;
+                     }
+                   }
                    const Lanes d = LoadLanes(dst + 16 * K);
                    const Lanes s = Widen(Gather<SourceTable<D, S, K>()>(pool.v));
                    Lanes w{};
@@ -231,11 +255,17 @@ void BlendFillKernel(const fill_param_t* p) {
   if constexpr (M == BlendMode::Copy || (M == BlendMode::Normal && Wt == W::Opaque)) {
     // The result is the colour itself with alpha 255: store the pattern.
     std::uint8_t* row = p->dst;
-    const std::size_t rowBytes = static_cast<std::size_t>(p->width) * D;
+    std::size_t rowBytes = static_cast<std::size_t>(p->width) * D;
+    int height = p->height;
+    if (height > 1 && static_cast<std::size_t>(p->stride) == rowBytes) {
+      // Rows without a gap: one long row.
+      rowBytes *= static_cast<std::size_t>(height);
+      height = 1;
+    }
     Bytes16 pv[D];  // kept in registers: the loop only stores
 #pragma GCC unroll 4
     for (int j = 0; j < D; ++j) pv[j] = LoadBytes(pattern + 16 * j);
-    for (int y = 0; y < p->height; ++y, row += p->stride) {
+    for (int y = 0; y < height; ++y, row += p->stride) {
       std::size_t done = 0;
       for (; done + ChunkPixels * D <= rowBytes; done += ChunkPixels * D)
 #pragma GCC unroll 4

@@ -291,6 +291,13 @@ KESTRA_BLEND_INLINE void Walk(std::uint8_t* dst, int dstStride, const std::uint8
   // partial chunk left; the lanes beyond a row's end are never written back.
   alignas(32) std::uint8_t td[ChunkPixels * 4] = {};
   alignas(32) std::uint8_t ts[ChunkPixels * 4] = {};
+  // Rows that follow each other without a gap in both images form one long
+  // row: pixels are independent, and only the last chunk is partial.
+  if (height > 1 && dstStride == width * D && (S == 0 || srcStride == width * S) &&
+      static_cast<long long>(width) * height <= 0x7FFFFFFF / 4) {
+    width *= height;
+    height = 1;
+  }
   for (int y = 0; y < height; ++y, dst += dstStride, src += S > 0 ? srcStride : 0) {
     for (int x = 0; x < width; x += ChunkPixels) {
       // One call site for whole and partial chunks keeps the kernel small:
