@@ -1,0 +1,173 @@
+#include "core/GameCoreImpl.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+
+#include "core/SystemCommand.h"
+#include "data/Config.h"
+#include "data/GameData.h"
+#include "data/GameParam.h"
+#include "data/GameSave.h"
+#include "debug/LogStream.h"
+#include "mode/MainMode.h"
+#include "mode/ModeBase.h"
+#include "mode/SelectMode.h"
+#include "screens/DebugWindow.h"
+#include "screens/KestraMode.h"
+#include "screens/MapMode.h"
+#include "screens/SystemMode.h"
+
+using sdk::debug::operator<<;
+
+namespace {
+
+enum eCoreWord { WORD_LINE = 0, WORD_SELECT = 1, WORD_KESTRA = 2, WORD_MAP = 3, WORD_SYSTEM = 4 };
+
+// name begins with prefix, ASCII letters compared without case.
+bool HasPrefix(const char* name, const char* prefix) {
+  for (; *prefix; ++name, ++prefix) {
+    char c = *name;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if (c != *prefix) return false;
+  }
+  return true;
+}
+
+void LogError(const std::exception& e) { sdk::debug::log_stream() << e << std::endl; }
+
+}  // namespace
+
+const char* GetScriptFolder(const char* name) {
+  if (name[0] == '_' || HasPrefix(name, "KK") || HasPrefix(name, "MAP") || HasPrefix(name, "SYS") ||
+      HasPrefix(name, "ROOM"))
+    return "system";
+  return "script";
+}
+
+cGameCore* cGameCore::Instance() {
+  static impl core;
+  return &core;
+}
+
+cGameCore::impl::impl(bool startInit) {
+  if (startInit) CreateScriptCommands();
+  Register("", WORD_LINE);
+  Register(".", WORD_LINE);
+  Register("select", WORD_SELECT);
+  Register("kestra", WORD_KESTRA);
+  Register("map", WORD_MAP);
+  Register("system", WORD_SYSTEM);
+  if (startInit) ScriptExecution::Load("_init");
+}
+
+cGameCore::impl::~impl() { state_.reset(); }
+
+void cGameCore::impl::LoadBase() { cGameSave::Instance()->LoadBase(); }
+void cGameCore::impl::SaveBase() { cGameSave::Instance()->SaveBase(); }
+void cGameCore::impl::Snapshot() { cGameSave::Instance()->Snapshot(); }
+
+cStateBase* cGameCore::impl::CreateMainState(bool alreadyRead) {
+  return cMainMode::Create(alreadyRead);
+}
+
+void cGameCore::impl::Turn() {
+  Snapshot();
+  const bool alreadyRead = IsRead();
+  // A reading state that cannot be built (a missing frame set) is logged and
+  // the step still runs: the script moves on and ends instead of failing the
+  // same turn forever; the turn then fails for want of a state.
+  try {
+    state_.reset(CreateMainState(alreadyRead));
+  } catch (const std::exception& e) {
+    state_.reset();
+    LogError(e);
+  }
+  ScriptExecution::Run();
+  cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
+  state_->Run();
+}
+
+void cGameCore::impl::Run() {
+  LoadBase();
+  // The closing save runs on every way out of the loop, also when an error
+  // leaves it. It is armed only once the base files were read, so a failed
+  // start never overwrites them with defaults.
+  struct closing_save_t {
+    impl* core;
+    ~closing_save_t() {
+      try {
+        core->SaveBase();
+      } catch (const std::exception& e) {
+        LogError(e);
+      } catch (...) {
+        sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl;
+      }
+    }
+  } closing{this};
+
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  while (IsRunning() && cModeBase::ClearBreak()) {
+    try {
+      Turn();
+    } catch (const std::exception& e) {
+      LogError(e);
+      // When the last script has ended there is no line to step over: the
+      // loop simply ends.
+      if (IsRunning()) Next();
+    }
+  }
+}
+
+void cGameCore::impl::Start(const char* script) {
+  ScriptExecution::Load(script);
+  cModeBase::BreakAll();
+  SaveBase();
+}
+
+void cGameCore::impl::Call(const char* script) {
+  ScriptExecution::Call(script);
+  cModeBase::BreakAll();
+  SaveBase();
+}
+
+void cGameCore::impl::Save(sdk::stream::stream_out& out) { SaveState(out); }
+
+void cGameCore::impl::Load(sdk::stream::stream_in& in) {
+  LoadState(in);
+  cModeBase::BreakAll();
+  ClearViewMode();
+}
+
+void cGameCore::impl::LoadScript(const char* name, std::string& text) {
+  cGameData::Instance()->LoadText(text, GetScriptFolder(name), name);
+}
+
+int cGameCore::impl::Evaluate(const char* expression) {
+  return cGameParam::Instance()->Evaluate(expression);
+}
+
+void cGameCore::impl::Execute(int id, const char* params) {
+  try {
+    if (id != WORD_LINE) {
+      ClearAutoMode();
+      if (!Config.keepSkipOnChoice) ClearSkipMode();
+    }
+    cStateBase* (*factory)() = nullptr;
+    switch (id) {
+      case WORD_LINE:
+        state_->AddLine(params);
+        return;
+      case WORD_SELECT: factory = &cSelectMode::Create; break;
+      case WORD_KESTRA: factory = &cKestraMode::Create; break;
+      case WORD_MAP: factory = &cMapMode::Create; break;
+      case WORD_SYSTEM: factory = &cSystemMode::Create; break;
+      default: return;
+    }
+    // The new state is built while the old one still exists.
+    sdk::smart_ptr<cStateBase> next(factory());
+    state_ = next;
+  } catch (const std::exception& e) {
+    LogError(e);
+  }
+}

@@ -1,0 +1,177 @@
+#include "core/MainWindow.h"
+
+#include <SDL.h>
+
+#include "core/InputCode.h"
+#include "core/InstanceGuard.h"
+#include "core/Question.h"
+#include "core/Timer.h"
+#include "core/Clock.h"
+#include "data/Config.h"
+#include "directx/GameWindow.h"
+#include "directx/MovieState.h"
+#include "mode/ScreenImage.h"
+#include "screens/DebugWindow.h"
+
+const char* const kMainWindowTitle = "Kestra?Kestra! (Linux)";
+const char* const kQuitQuestion = "结束游戏吗？  ";
+
+namespace {
+
+cMainWindow* g_installed = nullptr;       // a test window, when one is installed
+sdk::gui::WindowHandle g_handle = nullptr;  // the real window's handle
+
+// The cursor state last set; the system's own counter moves at most one step.
+bool g_cursorShown = true;
+
+void ShowMouseCursor(bool show) {
+  if (show == g_cursorShown) return;
+  g_cursorShown = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// The first joystick as SDL reports it; not present when there is none or it
+// is not open.
+joy_state_t ReadJoystick() {
+  joy_state_t state;
+  if (SDL_NumJoysticks() <= 0) return state;
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(0));
+  if (!joystick) return state;
+  state.present = true;
+  if (SDL_JoystickNumAxes(joystick) >= 2) {
+    state.x = SDL_JoystickGetAxis(joystick, 0) + 32768;
+    state.y = SDL_JoystickGetAxis(joystick, 1) + 32768;
+  }
+  const int buttons = SDL_JoystickNumButtons(joystick);
+  for (int i = 0; i < 8 && i < buttons; ++i) state.buttons[i] = SDL_JoystickGetButton(joystick, i) != 0;
+  return state;
+}
+
+}  // namespace
+
+// The real window: 800x600 client area, not resizable, over the game-window
+// base that presents frames and switches full screen.
+class cMainWindow::impl : public cMainWindow, public sdk::directx::GameWindow {
+public:
+  impl() {
+    idle_.Reset();
+    sdk::gui::Window::CreateOption option;
+    option.title = kMainWindowTitle;
+    option.style = SDL_WINDOW_HIDDEN;
+    option.SetClientSize(kScreenWidth, kScreenHeight);
+    Create(option);
+    g_handle = m_handle;
+    SDL_ShowWindow(m_handle);
+  }
+
+  ~impl() {
+    if (g_handle == m_handle) g_handle = nullptr;
+  }
+
+  void Present(const sdk::graphic::Image& frame) override { GameWindow::Present(frame); }
+
+  bool Pump() override {
+    input_ = KEY_NONE;
+    SleepMs(1);
+    if (cInstanceGuard* guard = cInstanceGuard::Current(); guard && guard->TakeRaiseRequests()) Raise();
+    if (!sdk::gui::PumpMessages()) return false;
+    if (idle_.Elapsed() > 3000 && Config.hideCursor && active_) ShowMouseCursor(false);
+    if (eKeyCode code = PollJoystick(ReadJoystick(), latch_)) input_ = code;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    if (m_handle) SDL_GetWindowPosition(m_handle, &wx, &wy);
+    mouseX_ = gx - wx;
+    mouseY_ = gy - wy;
+    return true;
+  }
+
+  eKeyCode GetInput() override { return active_ ? input_ : KEY_NONE; }
+  int GetMouseX() override { return mouseX_; }
+  int GetMouseY() override { return mouseY_; }
+
+  void SetMousePos(int x, int y) override {
+    if (m_handle) SDL_WarpMouseInWindow(m_handle, x, y);
+  }
+
+  bool IsCtrlDown() override {
+    if (!active_) return false;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+  }
+
+  void Close() override {
+    if (m_handle) sdk::gui::Window::SendMessage(m_handle, sdk::gui::MessageType::Destroy);
+  }
+
+  void ApplyScreenMode() override { SetFullScreen(Config.fullScreen != 0); }
+
+  void PostClose() override {
+    if (!m_handle) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(m_handle);
+    SDL_PushEvent(&event);
+  }
+
+  sdk::gui::MessageResult WndProc(const sdk::gui::Message& message) override {
+    using sdk::gui::MessageType;
+    if (message.IsMouse()) {
+      idle_.Reset();
+      ShowMouseCursor(true);
+    }
+    switch (message.type) {
+      case MessageType::Create:
+        return 0;
+      case MessageType::Destroy:
+        if (g_handle == m_handle) g_handle = nullptr;
+        sdk::gui::PostQuitMessage(0);
+        return 0;
+      case MessageType::Size:
+        Config.fullScreen = m_fullScreen ? 1 : 0;
+        break;
+      case MessageType::Activate:
+        active_ = message.code != 0;
+        break;
+      case MessageType::Paint:
+        if (sdk::directx::IsMoviePlaying()) break;
+        GameWindow::Present(ScreenImage);
+        return 0;
+      case MessageType::Close:
+        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion)) return DefaultProc(message);
+        return 0;
+      default:
+        break;
+    }
+    if (eKeyCode code = MessageToKeyCode(message)) {
+      if (code == KEY_ALT_D) cDebugWindow::Instance()->Show();
+      input_ = code;
+    }
+    return DefaultProc(message);
+  }
+
+private:
+  // A later start asked for the window: restore it and bring it to the front.
+  void Raise() {
+    if (!m_handle) return;
+    if (SDL_GetWindowFlags(m_handle) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_handle);
+    SDL_RaiseWindow(m_handle);
+  }
+
+  eKeyCode input_ = KEY_NONE;
+  bool active_ = false;
+  int mouseX_ = 0;
+  int mouseY_ = 0;
+  cTimer idle_;
+  joy_latch_t latch_;
+};
+
+cMainWindow* cMainWindow::Instance() {
+  if (g_installed) return g_installed;
+  static impl window;
+  return &window;
+}
+
+void cMainWindow::Install(cMainWindow* window) { g_installed = window; }
+
+sdk::gui::WindowHandle cMainWindow::GetHandle() { return g_handle; }

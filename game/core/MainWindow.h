@@ -1,0 +1,53 @@
+#pragma once
+#include "core/KeyCode.h"
+#include "graphic/Image.h"
+#include "gui/Message.h"
+
+// The game's one window and the source of all player input. Every screen loop
+// reaches it through the screen framework: Pump and GetInput once per input
+// step, Present to show a frame, the pointer for hit tests.
+class cMainWindow {
+public:
+  // Shows the frame (the 800x600 screen image); nothing for an empty image.
+  virtual void Present(const sdk::graphic::Image& frame) = 0;
+  // One pass over the queued events. False once the quit message was taken.
+  virtual bool Pump() = 0;
+  // The input code of this frame while the window is active, else 0.
+  virtual eKeyCode GetInput() = 0;
+  // The pointer in client coordinates as sampled by the last Pump; it can lie
+  // outside the client area.
+  virtual int GetMouseX() = 0;
+  virtual int GetMouseY() = 0;
+  // Moves the system pointer to a client position.
+  virtual void SetMousePos(int x, int y) = 0;
+  // True while the window is active and Ctrl is held.
+  virtual bool IsCtrlDown() = 0;
+  // Sends Destroy to the window at the end of the program: full screen and
+  // sound are unbound and the quit message is posted. The window stays.
+  virtual void Close() = 0;
+  // Switches to the screen mode of the settings (cConfig fullScreen).
+  virtual void ApplyScreenMode() = 0;
+  // Queues a close request, as the window's close button does: the player
+  // is asked to confirm unless the settings say otherwise.
+  virtual void PostClose() = 0;
+
+  // The window in use, built and shown on the first call unless another
+  // implementation was installed.
+  static cMainWindow* Instance();
+  // Installs another implementation (a test window); null goes back to the
+  // real one. Not owned.
+  static void Install(cMainWindow* window);
+  // The real window's handle, null while it has none.
+  static sdk::gui::WindowHandle GetHandle();
+
+  class impl;
+
+protected:
+  ~cMainWindow() = default;
+};
+
+// The quit question (CP936).
+extern const char* const kQuitQuestion;
+
+// Title bar text of the main window.
+extern const char* const kMainWindowTitle;

@@ -1,0 +1,73 @@
+#include "core/ScriptedWindow.h"
+
+#include "core/Clock.h"
+#include "core/Question.h"
+#include "data/Config.h"
+#include "graphic/ImageUtil.h"
+
+namespace {
+cMainWindow* g_current = nullptr;  // the window installed through this class
+}
+
+cScriptedWindow::cScriptedWindow() : previous_(g_current) {
+  g_current = this;
+  cMainWindow::Install(this);
+}
+
+cScriptedWindow::~cScriptedWindow() {
+  g_current = previous_;
+  cMainWindow::Install(previous_);
+}
+
+void cScriptedWindow::Add(eKeyCode code, int x, int y, bool ctrl) { Add(frame_t{code, x, y, ctrl}); }
+
+void cScriptedWindow::Add(const frame_t& frame) { script_.push_back(frame); }
+
+void cScriptedWindow::AddIdle(int count) {
+  for (int i = 0; i < count; ++i) script_.push_back(frame_t{});
+}
+
+void cScriptedWindow::Present(const sdk::graphic::Image& frame) {
+  ++presents_;
+  if (!keepFrames_ || !frame.IsValid()) return;
+  sdk::graphic::Image copy;
+  sdk::graphic::Copy(copy, frame);
+  frames_.push_back(copy);
+}
+
+bool cScriptedWindow::Pump() {
+  ++pumps_;
+  input_ = KEY_NONE;
+  SleepMs(1);
+  if (quitPending_) {
+    quitPending_ = false;
+    return false;
+  }
+  if (script_.empty()) {
+    if (quitWhenDone_) return false;
+    ctrl_ = false;
+    return true;
+  }
+  const frame_t frame = script_.front();
+  script_.pop_front();
+  input_ = frame.code;
+  if (frame.x >= 0) x_ = frame.x;
+  if (frame.y >= 0) y_ = frame.y;
+  ctrl_ = frame.ctrl;
+  return true;
+}
+
+void cScriptedWindow::SetMousePos(int x, int y) {
+  x_ = x;
+  y_ = y;
+  moves_.emplace_back(x, y);
+}
+
+void cScriptedWindow::Close() {
+  ++closes_;
+  quitPending_ = true;
+}
+
+void cScriptedWindow::PostClose() {
+  if (Config.noQuitConfirm || AskYesNo(kQuitQuestion)) quitPending_ = true;
+}

@@ -1,0 +1,7 @@
+#include "core/Timer.h"
+
+#include "core/Clock.h"
+
+void cTimer::Reset() { start_ = GetTickMs(); }
+
+int cTimer::Elapsed() const { return static_cast<int>(GetTickMs() - start_); }

@@ -1,0 +1,3 @@
+#include "core/Entry.h"
+
+int main() { return RunKestra(); }

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "graphic/Image.h"
+#include "graphic/ImageInfo.h"
+
+// The one door through which the game reads its data: a data folder relative
+// to "data" ("image/back", "system", ...) and a file name within it. Files come
+// from the loose files under "data" first, then from the archives "*.dat" of
+// "data", highest archive version first.
+//
+// A name without any "." gets the operation's default extension. LoadImage and
+// LoadText of such a name first mark it seen: cGameParam::SetFlag(name), which
+// sets the variable "@" + name to 1 when a script declared it (also when the
+// file then fails to load). Nothing is cached: every call reads afresh.
+//
+// Failures are exceptions passed on unchanged: a missing file is
+// std::runtime_error "数据  : <folder> <name with extension>"; what fails leaves
+// the output untouched (Load: see there).
+//
+// Main thread only.
+class cGameData {
+public:
+  class impl;
+
+  // The process-wide service over "data" beside the program, built on first
+  // use (by the settings record, before main).
+  static cGameData* Instance();
+
+  // Decodes a picture (default ".png"; the format is found by signature, not
+  // by extension) into `image`, its placement discarded. A file no loader
+  // knows: std::logic_error "graphic::Load:48".
+  virtual void LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) = 0;
+
+  // Fills `frames` with the layers of a frame set (default ".mng"), in the
+  // loader's order: each layer's image and info (title, x, y, delay...). PNG
+  // and BMP files have no layers and give an empty vector. A file no loader
+  // knows: std::logic_error "cGameData::impl::Load:111", `frames` untouched. A
+  // layer that fails to decode leaves `frames` resized with the layers before
+  // it filled.
+  virtual void Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
+                    const char* name) = 0;
+
+  // Replaces `text` with the file's bytes (default ".txt"), unconverted: code
+  // page, CR bytes and NULs stay as they are.
+  virtual void LoadText(std::string& text, const char* folder, const char* name) = 0;
+
+protected:
+  ~cGameData() = default;
+};

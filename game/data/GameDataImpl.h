@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "data/GameData.h"
+#include "pack/PackStorage.h"
+
+// The game-data service over one data folder. Instance() builds it over
+// "data" beside the program; tests and tools build their own over any folder.
+class cGameData::impl : public cGameData {
+public:
+  // Over "data" beside the program.
+  impl();
+  // Over `dataFolder` (no trailing separator needed). This also points the
+  // loose-file lookup of the archive layer, which is process-wide, there.
+  explicit impl(const std::string& dataFolder);
+
+  void LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) override;
+  void Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
+            const char* name) override;
+  void LoadText(std::string& text, const char* folder, const char* name) override;
+
+  // The name the operations open: `name` unchanged when it holds a ".",
+  // else `name` + `extension`.
+  static std::string WithExtension(const char* name, const char* extension);
+
+private:
+  // Mounts every "*.dat" of the folder; an archive that cannot be read is
+  // skipped (one that throws is also logged).
+  void Mount(const std::string& dataFolder);
+  // Opens folder/name with the default extension; marks the name seen first
+  // when `markSeen` and the extension was added.
+  void Open(sdk::pack::pack_in& in, const char* folder, const char* name, const char* extension,
+            bool markSeen);
+
+  sdk::pack::PackStorage storage_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "data/Message.h"
+#include "stream/Stream.h"
+
+// The backlog: the last 100 messages the message window has shown, oldest
+// first, for the backlog screen and the record "LogData" of a save file.
+//
+// Record: tag "LogData" (length byte + bytes), i32 LE count n, then n entries
+// of four strings (name, code, voice, text; length byte + at most 255 bytes).
+// The newest entry is never written: a loaded game shows that message again
+// and adds it once more.
+//
+// Main thread only.
+class cLogData {
+public:
+  class impl;
+
+  static constexpr int kMaxEntries = 100;
+
+  // The process-wide store, built empty on first use.
+  static cLogData* Instance();
+
+  virtual void Clear() = 0;
+  // Appends a copy; a message with empty text is ignored. An empty code
+  // becomes the first three bytes of the voice name; a code beginning with
+  // "X" becomes "XXX". Beyond 100 entries the oldest is dropped.
+  virtual void Add(const message_t& message) = 0;
+  // Entry index (0 = oldest); four empty strings when out of range.
+  virtual void Get(int index, message_t& out) = 0;
+  virtual int Count() = 0;
+  virtual void Save(sdk::stream::stream_out& out) = 0;
+  // Replaces the entries with a record. A wrong tag throws std::runtime_error
+  // "cLogData::impl::Load:101" and changes nothing; an entry with empty text
+  // ends the record; a record cut short keeps the entries read before the
+  // stream's error.
+  virtual void Load(sdk::stream::stream_in& in) = 0;
+
+protected:
+  ~cLogData() = default;
+};

@@ -1,0 +1,6 @@
+#include "data/ServiceLinks.h"
+
+cServiceLinks& cServiceLinks::Instance() {
+  static cServiceLinks links;
+  return links;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The modal backlog screen.
+class cLogMode {
+public:
+  static void Open();
+};

@@ -1,0 +1,6 @@
+#include "screens/MenuMode.h"
+
+#include "core/Unavailable.h"
+
+// Not part of this build yet: the operations do nothing but say so in the log.
+void cMenuMode::Open(bool) { LogUnavailable("system menu"); }

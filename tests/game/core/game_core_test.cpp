@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GameCoreImpl.h"
+#include "core/ScriptedWindow.h"
+#include "core/SystemCommand.h"
+#include "data/Config.h"
+#include "debug/LogStream.h"
+#include "mode/ModeBase.h"
+#include "stream/StreamBuffer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The diagnostic log ("debug.txt" in the working directory) goes to a
+// temporary folder for the whole test program.
+class TempWorkingFolder : public ::testing::Environment {
+public:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestra_game_XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+      folder_ = pattern;
+      fs::current_path(folder_);
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+private:
+  fs::path folder_;
+};
+::testing::Environment* const g_folder = ::testing::AddGlobalTestEnvironment(new TempWorkingFolder);
+
+std::string ReadLog() {
+  sdk::debug::log_stream().flush();
+  std::ifstream in("debug.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ScriptFolder, RoutedByNamePrefix) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"_init", "system"}, {"_x", "system"},     {"kkintro", "system"}, {"KKINTRO", "system"},
+      {"Kk", "system"},    {"kintro", "script"}, {"map01", "system"},   {"Ma", "script"},
+      {"SYSTEM", "system"}, {"sy", "script"},    {"Room01", "system"},  {"roo", "script"},
+      {"chapter1", "script"}, {"", "script"},
+  };
+  for (const auto& [name, folder] : cases) EXPECT_STREQ(GetScriptFolder(name), folder) << name;
+}
+
+// What a state of the test core saw.
+struct state_log_t {
+  std::vector<std::string> lines;
+  bool ran = false;
+  bool destroyed = false;
+};
+
+class RecordingState : public cStateBase {
+public:
+  explicit RecordingState(std::shared_ptr<state_log_t> log) : log_(std::move(log)) {}
+  ~RecordingState() override { log_->destroyed = true; }
+  void AddLine(const char* line) override { log_->lines.push_back(line); }
+  void Run() override {
+    log_->ran = true;
+    if (onRun) onRun();
+  }
+  std::function<void()> onRun;
+
+private:
+  std::shared_ptr<state_log_t> log_;
+};
+
+// A game core over scripts held in memory, counting its base-file calls
+// instead of touching the save folder.
+class TestCore : public cGameCore::impl {
+public:
+  TestCore() : impl(false) {}
+
+  std::map<std::string, std::string> scripts;
+  std::vector<std::shared_ptr<state_log_t>> states;
+  std::function<void(RecordingState&)> setupState;
+  bool failStates = false;
+  int loads = 0, saves = 0, snapshots = 0;
+
+  void LoadScript(const char* name, std::string& text) override {
+    auto it = scripts.find(name);
+    if (it == scripts.end()) throw std::runtime_error(std::string("no script ") + name);
+    text = it->second;
+  }
+  int Evaluate(const char*) override { return 0; }
+
+protected:
+  void LoadBase() override { ++loads; }
+  void SaveBase() override { ++saves; }
+  void Snapshot() override { ++snapshots; }
+  cStateBase* CreateMainState(bool) override {
+    if (failStates) throw std::runtime_error("no state");
+    states.push_back(std::make_shared<state_log_t>());
+    auto* state = new RecordingState(states.back());
+    if (setupState) setupState(*state);
+    return state;
+  }
+};
+
+class GameCoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    cModeBase::ResetFlags();
+    ClearSkipMode();
+    ClearAutoMode();
+    ClearViewMode();
+    config_ = Config;
+  }
+  void TearDown() override {
+    cModeBase::ResetFlags();
+    Config = config_;
+  }
+
+private:
+  cConfig config_;
+};
+
+TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOn) {
+  TestCore core;
+  core.scripts["_init"] = "first\n.no_such_word\nskipped\nafter\n\nlast\n";
+  core.ScriptExecution::Load("_init");
+  core.Run();
+
+  // The failing line and the one after it are passed over; every turn had a
+  // fresh state, and the last script's end leaves the loop without an error
+  // from stepping an empty stack.
+  std::vector<std::vector<std::string>> seen;
+  for (auto& state : core.states)
+    if (!state->lines.empty()) seen.push_back(state->lines);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"first"}, {"after"}, {"last"}}));
+  EXPECT_FALSE(core.IsRunning());
+  EXPECT_EQ(core.loads, 1);
+  EXPECT_EQ(core.saves, 1);  // the closing save, also when the last script ended
+  EXPECT_EQ(core.snapshots, static_cast<int>(core.states.size()));
+  if (!sdk::debug::IsDebuggerPresent()) {
+    EXPECT_NE(ReadLog().find("ERROR: "), std::string::npos);
+  }
+}
+
+TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
+  TestCore core;
+  core.failStates = true;
+  core.scripts["_init"] = "one\n\ntwo\n\nthree\n";
+  core.ScriptExecution::Load("_init");
+  core.Run();  // each turn steps the script, so its end is reached
+  EXPECT_FALSE(core.IsRunning());
+  EXPECT_EQ(core.saves, 1);
+}
+
+TEST_F(GameCoreTest, ClosingSaveRunsWhenAnErrorLeavesTheLoop) {
+  TestCore core;
+  core.scripts["_init"] = "text\n";
+  core.setupState = [](RecordingState& state) { state.onRun = [] { throw 7; }; };
+  core.ScriptExecution::Load("_init");
+  EXPECT_THROW(core.Run(), int);
+  EXPECT_EQ(core.saves, 1);
+}
+
+TEST_F(GameCoreTest, StateWordReplacesTheReadingStateAndEndsAutoMode) {
+  cScriptedWindow window;
+  TestCore core;
+  core.scripts["_init"] = "before\n.select\nchoice\n";
+  Config.keepSkipOnChoice = 1;
+  ExecuteSystemCommand(SystemCommand::SKIP);
+  ASSERT_TRUE(IsSkipping());
+
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  ASSERT_GE(core.states.size(), 1u);
+  // The reading state that took "before" was destroyed unshown; the block
+  // after the word went to the new state.
+  EXPECT_EQ(core.states[0]->lines, std::vector<std::string>{"before"});
+  EXPECT_TRUE(core.states[0]->destroyed);
+  EXPECT_FALSE(core.states[0]->ran);
+  EXPECT_TRUE(IsSkipping());  // kept: keepSkipOnChoice
+
+  // Without it a state word ends skip mode, and always auto mode.
+  Config.keepSkipOnChoice = 0;
+  for (int command : {SystemCommand::SKIP, SystemCommand::AUTO}) {
+    ExecuteSystemCommand(command);
+    TestCore again;
+    again.scripts["_init"] = ".select\n";
+    again.ScriptExecution::Load("_init");
+    again.Run();
+    EXPECT_FALSE(IsAutoMode()) << command;
+    EXPECT_FALSE(IsSkipping()) << command;
+  }
+}
+
+TEST_F(GameCoreTest, QuitDuringAStateEndsTheLoopWithTheClosingSave) {
+  cScriptedWindow window;  // no frames: the first pump takes the quit message
+  TestCore core;
+  core.scripts["_init"] = "one\n\ntwo\n\nthree\n";
+  core.setupState = [](RecordingState& state) {
+    state.onRun = [] {
+      cModeBase mode;
+      while (mode.Update()) {
+      }
+    };
+  };
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  EXPECT_EQ(core.states.size(), 1u);
+  EXPECT_TRUE(core.IsRunning());
+  EXPECT_EQ(core.saves, 1);
+  EXPECT_FALSE(cModeBase::ClearBreak());
+}
+
+TEST_F(GameCoreTest, StartFromAScreenBreaksItsLoopAndGoesOnThere) {
+  cScriptedWindow window;
+  window.QuitWhenDone(false);
+  Config.noQuitConfirm = 1;
+  TestCore core;
+  core.scripts["_init"] = "title\n";
+  core.scripts["chapter1"] = "story\n";
+  int made = 0;
+  core.setupState = [&](RecordingState& state) {
+    if (++made == 1) {
+      // The title screen jumps to the story on its second turn.
+      state.onRun = [&] {
+        cModeBase mode;
+        for (int turn = 1; mode.Update(); ++turn)
+          if (turn == 2) core.Start("chapter1");
+      };
+    } else {
+      // The story's screen: the player closes the game.
+      state.onRun = [&] {
+        window.PostClose();
+        cModeBase mode;
+        while (mode.Update()) {
+        }
+      };
+    }
+  };
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  ASSERT_EQ(core.states.size(), 2u);
+  EXPECT_EQ(core.states[0]->lines, std::vector<std::string>{"title"});
+  EXPECT_EQ(core.states[1]->lines, std::vector<std::string>{"story"});
+  EXPECT_EQ(core.saves, 2);  // Start writes the base files, and so does the end
+}
+
+TEST_F(GameCoreTest, LoadRestoresThePositionBreaksTheScreensAndEndsViewMode) {
+  cScriptedWindow window;
+  window.QuitWhenDone(false);
+  TestCore core;
+  core.scripts["_init"] = "one\n\ntwo\n";
+  core.ScriptExecution::Load("_init");
+  sdk::stream::buffer_io saved;
+  core.Save(saved);
+  core.ScriptExecution::Run();  // past "one"
+  SetViewMode();
+  saved.SetPos(0);
+  core.Load(saved);
+  EXPECT_FALSE(IsViewMode());
+  cModeBase screen;
+  EXPECT_FALSE(screen.Update());
+  EXPECT_TRUE(cModeBase::ClearBreak());
+  EXPECT_EQ(core.GetPosition(), "_init [1]");
+}
+
+}  // namespace

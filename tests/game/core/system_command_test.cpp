@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/MainWindow.h"
+#include "core/Question.h"
+#include "core/ScriptedWindow.h"
+#include "core/SystemCommand.h"
+#include "data/Config.h"
+#include "debug/LogStream.h"
+#include "mode/GameBase.h"
+
+namespace {
+
+class SystemCommandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    cModeBase::ResetFlags();
+    ClearSkipMode();
+    ClearAutoMode();
+    ClearViewMode();
+    config_ = Config;
+  }
+  void TearDown() override {
+    SetYesNoHook(nullptr);
+    ClearSkipMode();
+    ClearAutoMode();
+    ClearViewMode();
+    cModeBase::ResetFlags();
+    Config = config_;
+  }
+  cScriptedWindow window_;
+
+private:
+  cConfig config_;
+};
+
+TEST_F(SystemCommandTest, SkipAndAutoFlags) {
+  struct case_t {
+    std::vector<int> commands;
+    bool skip, autoMode;
+  } cases[] = {
+      {{7}, true, false},        {{7, 6}, false, true},   // AUTO while skipping ends skip
+      {{6, 1}, false, true},     {{7, 1}, false, false},  // advance ends skip only
+      {{6, 5}, false, false},    {{6, 14}, false, false}, // any other command ends both
+      {{7, 16}, false, false},   {{6, 19}, false, false},
+      {{6, 0}, false, true},     {{7, 0}, true, false},   // 0 does nothing at all
+      {{6, 30}, false, false},
+  };
+  for (const case_t& c : cases) {
+    ClearSkipMode();
+    ClearAutoMode();
+    for (int command : c.commands) ExecuteSystemCommand(command);
+    std::string label;
+    for (int command : c.commands) label += std::to_string(command) + " ";
+    EXPECT_EQ(IsSkipping(), c.skip) << label;
+    EXPECT_EQ(IsAutoMode(), c.autoMode) << label;
+  }
+}
+
+TEST_F(SystemCommandTest, HoldingCtrlSkipsAndEndsLatchedSkip) {
+  ExecuteSystemCommand(7);
+  window_.Add(KEY_NONE, -1, -1, true);
+  window_.Add(KEY_NONE);
+  ASSERT_TRUE(window_.Pump());
+  EXPECT_TRUE(IsSkipping());
+  ASSERT_TRUE(window_.Pump());
+  EXPECT_FALSE(IsSkipping());  // released: the latch went with the first Ctrl
+}
+
+TEST_F(SystemCommandTest, QuitAsksAndOnlyYesQuits) {
+  std::vector<std::string> asked;
+  bool answer = false;
+  SetYesNoHook([&](const std::string& text, const std::string& caption) {
+    asked.push_back(text + "|" + caption);
+    return answer;
+  });
+  window_.QuitWhenDone(false);
+  ExecuteSystemCommand(17);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::string("结束游戏吗？  ") + "|" + "Kestra? Kestra!");
+  EXPECT_TRUE(window_.Pump());  // answered no: nothing changes
+
+  answer = true;
+  ExecuteSystemCommand(17);
+  EXPECT_FALSE(window_.Pump());
+
+  Config.noQuitConfirm = 1;
+  ExecuteSystemCommand(17);
+  EXPECT_EQ(asked.size(), 2u);  // no question
+  EXPECT_FALSE(window_.Pump());
+}
+
+TEST_F(SystemCommandTest, KeysOfGameBaseAndTheSettingsKeyMap) {
+  // The screen's bindings win over the settings key map; what neither binds
+  // gives 0.
+  cGameBase mode;
+  mode.BindKey(KEY_SPACE, 40);
+  struct case_t {
+    eKeyCode key;
+    int command;
+  } cases[] = {
+      {KEY_ENTER, 1},  {KEY_ESCAPE, 3},  {KEY_TAB, 4},    {KEY_BACKSPACE, 5}, {KEY_INSERT, 8},
+      {KEY_DELETE, 9}, {KEY_HOME, 6},    {KEY_END, 7},    {KEY_SPACE, 40},
+      // The defaults of the settings key map.
+      {KEY_RBUTTON_UP, 18}, {KEY_MBUTTON_UP, 2}, {KEY_WHEEL_UP, 5}, {KEY_WHEEL_DOWN, 1},
+      {KEY_F1, 3},     {eKeyCode(26), 7},       {eKeyCode(31), 11},   {eKeyCode(32), 0},       {KEY_F12, 0},
+      {KEY_JOY_BUTTON1, 1}, {eKeyCode(35), 16}, {eKeyCode(37), 3},
+      {eKeyCode(38), 0},   // joystick button 5
+      {KEY_LEFT, 0},  {KEY_PAGE_UP, 0}, {KEY_LBUTTON_DOWN, 0}, {KEY_ALT_D, 0},
+  };
+  for (const case_t& c : cases) window_.Add(c.key);
+  for (const case_t& c : cases) {
+    ASSERT_TRUE(mode.Update());
+    EXPECT_EQ(mode.GetCommand(), c.command) << "key " << static_cast<int>(c.key);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+size_t CountInLog(const std::string& text) {
+  sdk::debug::log_stream().flush();
+  std::ifstream in("debug.txt", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  size_t count = 0;
+  for (size_t at = log.str().find(text); at != std::string::npos; at = log.str().find(text, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(SystemCommandTest, ViewModeRefusesSavingAndLoadingScreens) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "the log goes to the debugger";
+  // Screens not in this build say so in the log when they are opened.
+  const size_t before = CountInLog("UNAVAILABLE: save screen");
+  SetViewMode();
+  ExecuteSystemCommand(SystemCommand::SAVE);
+  EXPECT_EQ(CountInLog("UNAVAILABLE: save screen"), before);
+  ClearViewMode();
+  ExecuteSystemCommand(SystemCommand::SAVE);
+  EXPECT_EQ(CountInLog("UNAVAILABLE: save screen"), before + 1);
+}
+
+}  // namespace

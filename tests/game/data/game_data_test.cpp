@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/Config.h"
+#include "data/GameDataImpl.h"
+#include "data/GameParam.h"
+#include "data/ServiceLinks.h"
+#include "debug/LogStream.h"
+#include "graphic/ImageCodec.h"
+#include "pack/PackStorage.h"
+#include "script/ScriptCommand.h"
+#include "stream/StreamBuffer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes PngBytes(int width, int height) {
+  sdk::graphic::Image image(3, width, height);
+  sdk::stream::buffer_io out;
+  sdk::graphic::Save(image, out);
+  return out.bytes;
+}
+
+void PutBE(Bytes& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+// A chunk with a zero checksum; the frame-set scanner does not check it.
+void Chunk(Bytes& out, const char* type, const Bytes& data) {
+  PutBE(out, static_cast<uint32_t>(data.size()));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBE(out, 0);
+}
+
+struct Layer {
+  std::string title;
+  int x, y, width, height;
+};
+
+// A frame set as the engine's frame-set files hold it: per layer a DEFI
+// position, a tEXt title and an embedded PNG image.
+Bytes MngBytes(const std::vector<Layer>& layers) {
+  Bytes out = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes header;
+  PutBE(header, 800);
+  PutBE(header, 600);
+  header.resize(28, 0);
+  Chunk(out, "MHDR", header);
+  for (const Layer& layer : layers) {
+    Bytes defi = {0, 1, 0, 0};
+    PutBE(defi, static_cast<uint32_t>(layer.x));
+    PutBE(defi, static_cast<uint32_t>(layer.y));
+    Chunk(out, "DEFI", defi);
+    Bytes text = {'t', 'i', 't', 'l', 'e', 0};
+    text.insert(text.end(), layer.title.begin(), layer.title.end());
+    Chunk(out, "tEXt", text);
+    const Bytes png = PngBytes(layer.width, layer.height);
+    out.insert(out.end(), png.begin() + 8, png.end());
+  }
+  Chunk(out, "MEND", {});
+  return out;
+}
+
+// The diagnostic log as written so far (the file lies in the working folder).
+std::string ReadLog() {
+  std::ifstream in("debug.txt", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Word(const char* word, const char* params) {
+  cGameParam::Instance();
+  sdk::script::ScriptInvoker::Instance()->Invoke(word, params);
+}
+
+class GameDataTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestra_gamedata_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    // An archive whose index cannot be read is skipped at mounting.
+    Write("broken.dat", Bytes{'K', 'E', 'S', 'T', 'R', 'A', 'P', 'K', 1, 2, 3});
+  }
+  void TearDown() override {
+    sdk::pack::PackStorage::SetDataFolder("");
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void Write(const std::string& path, const Bytes& bytes) {
+    const fs::path file = root_ / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+  void Write(const std::string& path, const std::string& text) { Write(path, Bytes(text.begin(), text.end())); }
+
+  // The error message of loading a text, or "" when it loads.
+  std::string TextError(cGameData& data, const char* folder, const char* name) {
+    std::string text;
+    try {
+      data.LoadText(text, folder, name);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(GameDataTest, DefaultExtensions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "plain.txt"},
+      {"named.dat", "named.dat"},
+      {"v1.0/plain", "v1.0/plain"},  // a "." in a folder part counts too
+      {"", ".txt"},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(cGameData::impl::WithExtension(name, ".txt"), expected) << name;
+}
+
+TEST_F(GameDataTest, LoadTextKeepsBytesAndReportsMisses) {
+  Write("system/crlf.txt", std::string("a\r\nb\0c", 6));
+  Write("system/empty.txt", std::string());
+  cGameData::impl data(root_.string());
+
+  std::string text = "old";
+  data.LoadText(text, "system", "crlf");
+  EXPECT_EQ(text, std::string("a\r\nb\0c", 6));
+  data.LoadText(text, "system", "empty");
+  EXPECT_EQ(text, "");
+
+  text = "kept";
+  EXPECT_EQ(TextError(data, "system", "missing"), "数据  : system missing.txt");
+  EXPECT_EQ(TextError(data, "script", "missing.ks"), "数据  : script missing.ks");
+  EXPECT_EQ(TextError(data, "image/back", "v1.0/crlf"), "数据  : image/back v1.0/crlf");
+  EXPECT_EQ(text, "kept");
+}
+
+TEST_F(GameDataTest, SeenFlagsOnlyWithoutExtension) {
+  Write("image/back/gd_bg.png", PngBytes(4, 2));
+  Write("script/gd_text.txt", std::string("x"));
+  Word("data", "F960 gd_bg");
+  Word("data", "F961 gd_text");
+  Word("data", "F962 gd_gone");
+  Word("data", "F963 gd_explicit");
+  Write("image/back/gd_explicit.png", PngBytes(1, 1));
+  cGameData::impl data(root_.string());
+
+  sdk::graphic::Image image;
+  data.LoadImage(image, "image/back", "gd_explicit.png");
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("@gd_explicit"), 0);
+
+  data.LoadImage(image, "image/back", "gd_bg");
+  EXPECT_EQ(image.Width(), 4);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("@gd_bg"), 1);
+
+  std::string text;
+  data.LoadText(text, "script", "gd_text");
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("@gd_text"), 1);
+
+  // The flag is set before the file is looked for.
+  EXPECT_NE(TextError(data, "script", "gd_gone"), "");
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("@gd_gone"), 1);
+
+  // Frame sets set no flag.
+  std::vector<sdk::graphic::ImageSet> frames;
+  Word("data", "F964 gd_frames");
+  Write("system/gd_frames.mng", MngBytes({{"a", 0, 0, 1, 1}}));
+  data.Load(frames, "system", "gd_frames");
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("@gd_frames"), 0);
+}
+
+TEST_F(GameDataTest, FrameSets) {
+  Write("system/set.mng", MngBytes({{"base", 10, 20, 3, 2}, {"top#normal", -5, 7, 1, 4}}));
+  Write("system/flat.png", PngBytes(2, 2));
+  Write("system/junk.mng", std::string("not an image at all"));
+  cGameData::impl data(root_.string());
+
+  std::vector<sdk::graphic::ImageSet> frames(5);
+  data.Load(frames, "system", "set");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].info.title, "base");
+  EXPECT_EQ(frames[0].info.x, 10);
+  EXPECT_EQ(frames[0].info.y, 20);
+  EXPECT_EQ(frames[0].image.Width(), 3);
+  EXPECT_EQ(frames[1].info.title, "top#normal");
+  EXPECT_EQ(frames[1].info.x, -5);
+  EXPECT_EQ(frames[1].image.Height(), 4);
+
+  try {
+    data.Load(frames, "system", "junk");
+    ADD_FAILURE() << "junk loaded";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "cGameData::impl::Load:111");
+  }
+  EXPECT_EQ(frames.size(), 2u);
+
+  data.Load(frames, "system", "flat.png");
+  EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(GameDataTest, UnknownPictureLeavesImage) {
+  Write("image/visual/junk.png", std::string("nothing to see in here"));
+  cGameData::impl data(root_.string());
+  sdk::graphic::Image image(1, 2, 2);
+  try {
+    data.LoadImage(image, "image/visual", "junk");
+    ADD_FAILURE() << "junk loaded";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "graphic::Load:48");
+  }
+  EXPECT_EQ(image.Width(), 2);
+}
+
+// The settings record reads its actor list through the game data; a missing
+// list leaves it empty and is logged by the first Apply, never thrown.
+TEST_F(GameDataTest, SettingsActorList) {
+  cGameData::impl data(root_.string());  // loose files now come from root_
+  const cServiceLinks savedLinks = cServiceLinks::Instance();
+  cServiceLinks::Instance() = cServiceLinks();
+  {
+    const cConfig config;
+    EXPECT_TRUE(config.voiceMasks.empty());
+    sdk::debug::log_stream().flush();
+    const std::string before = ReadLog();
+    cConfig(config).Apply();
+    sdk::debug::log_stream().flush();
+    const std::string after = ReadLog();
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_NE(after.find("system sys_actors.txt", before.size()), std::string::npos);
+  }
+  cServiceLinks::Instance() = savedLinks;
+  Write("system/sys_actors.txt", std::string("All *\nAlice ali\n"));
+  const cConfig config;
+  ASSERT_EQ(config.voiceMasks.size(), 2u);
+  EXPECT_EQ(config.voiceMasks[1].prefixes, std::vector<std::string>{"ali"});
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/ScriptedWindow.h"
+#include "mode/GameBase.h"
+#include "mode/SpotMapper.h"
+
+namespace {
+
+using sdk::graphic::Image;
+using sdk::graphic::ImageSet;
+
+ImageSet Layer(const char* title, int x, int y, int w, int h, uint8_t grey) {
+  ImageSet layer;
+  layer.image = Image(1, w, h);
+  for (int i = 0; i < w * h; ++i) layer.image.Data()[i] = grey;
+  layer.info.title = title;
+  layer.info.x = x;
+  layer.info.y = y;
+  layer.info.width = w;
+  layer.info.height = h;
+  return layer;
+}
+
+class SpotMapperTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    cModeBase::ResetFlags();
+    window_.QuitWhenDone(false);
+  }
+  int FocusAt(cModeBase& mode, int x, int y) {
+    window_.Add(KEY_NONE, x, y);
+    EXPECT_TRUE(mode.Update());
+    return mode.GetFocus();
+  }
+  cScriptedWindow window_;
+};
+
+TEST_F(SpotMapperTest, MapsStateLayersWithoutCaseAndWithOffset) {
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  auto& layers = mapper.GetLayers();
+  layers.push_back(Layer("ok#MASK", 100, 50, 10, 10, 1));
+  layers.push_back(Layer("", 0, 0, 800, 600, 1));        // untitled: ignored
+  layers.push_back(Layer("ok#maskx", 0, 0, 800, 600, 1));  // no suffix match
+  layers.push_back(Layer("OK#normal", 300, 300, 10, 10, 1));
+  mapper.SetSpotAt("ok", 22, 10, 0);
+  EXPECT_EQ(FocusAt(mode, 110, 55), 22);  // mask at (110, 50)
+  EXPECT_EQ(FocusAt(mode, 105, 55), 0);
+  EXPECT_EQ(FocusAt(mode, 5, 5), 0);
+
+  // Two layers of one state title: mapping keeps the last, queries the first.
+  layers.push_back(Layer("ok#mask", 400, 400, 10, 10, 1));
+  mapper.SetSpot("ok", 23);
+  EXPECT_EQ(FocusAt(mode, 405, 405), 23);
+  EXPECT_EQ(FocusAt(mode, 105, 55), 0);  // 23 replaced its first mask
+  int pos[2] = {-1, -1}, size[2] = {-1, -1};
+  ASSERT_TRUE(mapper.GetRect("OK#Mask", pos, size));
+  EXPECT_EQ(pos[0], 100);
+  EXPECT_EQ(size[0], 10);
+
+  // A missing title leaves the outputs untouched.
+  Image image;
+  int keep[2] = {7, 8};
+  EXPECT_FALSE(mapper.GetImagePos("nothing", image, keep));
+  EXPECT_EQ(keep[0], 7);
+  EXPECT_EQ(keep[1], 8);
+  EXPECT_FALSE(image.IsValid());
+}
+
+TEST_F(SpotMapperTest, SystemSpotsTakeTheirCommandNumbers) {
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  mapper.GetLayers().push_back(Layer("QSAVE#normal", 0, 0, 10, 10, 1));
+  mapper.GetLayers().push_back(Layer("cancel#mask", 20, 0, 10, 10, 1));
+  mode.MapSystemSpots(mapper);
+  window_.Add(KEY_LBUTTON_DOWN, 5, 5);
+  window_.Add(KEY_LBUTTON_DOWN, 25, 5);
+  ASSERT_TRUE(mode.Update());
+  EXPECT_EQ(mode.GetCommand(), 10);
+  ASSERT_TRUE(mode.Update());
+  EXPECT_EQ(mode.GetCommand(), 16);
+}
+
+}  // namespace

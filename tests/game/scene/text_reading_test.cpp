@@ -1,0 +1,161 @@
+// The main reading mode over the test message window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TextFixture.h"
+#include "core/ScriptedWindow.h"
+#include "core/SystemCommand.h"
+#include "data/LogData.h"
+#include "mode/MainMode.h"
+#include "mode/ModeBase.h"
+
+using namespace text_fixture;
+
+namespace {
+
+constexpr int kAutoButtonX = 500, kAutoButtonY = 550;
+
+class ReadingTest : public TextTest {
+protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    cModeBase::ResetFlags();
+    ClearSkipMode();
+    ClearAutoMode();
+    EnsureScreenImage();
+    WriteMng("sys_shortcut", {Layer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY, "AUTO#mask"),
+                              Layer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY, "AUTO#normal")});
+    cTextView::Install(&View());
+    cLogData::Instance()->Clear();
+  }
+  void TearDown() override {
+    cTextView::Install(nullptr);
+    ClearSkipMode();
+    ClearAutoMode();
+    cModeBase::ResetFlags();
+    cLogData::Instance()->Clear();
+    TextTest::TearDown();
+  }
+  // A page of the lines, run against the window's script.
+  void RunPage(const std::vector<const char*>& lines, bool alreadyRead = false) {
+    std::unique_ptr<cStateBase> mode(cMainMode::Create(alreadyRead));
+    for (const char* line : lines) mode->AddLine(line);
+    mode->Run();
+  }
+  cScriptedWindow window_;
+};
+
+TEST_F(ReadingTest, HeaderAndTextLinesMakeTheMessage) {
+  const struct {
+    std::vector<const char*> lines;
+    const char *name, *voice, *code, *text;
+  } cases[] = {
+      {{"Ann:ann_001:AN", "Hello", "World"}, "Ann", "ann_001", "AN", "Hello\nWorld"},
+      {{"Ann:"}, "Ann", "", "", ""},
+      {{"梅::MEI", "你好"}, "梅", "", "MEI", "你好"},
+      {{"Hello", "Ann : v : c : extra", "World"}, "Ann", "v", "c", "World"},
+      {{"One", "", "Two"}, "", "", "", "One\n\nTwo"},
+  };
+  for (const auto& c : cases) {
+    cMainMode mode(false);
+    for (const char* line : c.lines) mode.AddLine(line);
+    const message_t& m = mode.GetMessage();
+    EXPECT_EQ(m.name, c.name);
+    EXPECT_EQ(m.voice, c.voice);
+    EXPECT_EQ(m.code, c.code);
+    EXPECT_EQ(m.text, c.text);
+  }
+}
+
+TEST_F(ReadingTest, MissingShortcutBarFailsTheMode) {
+  std::filesystem::remove(dir_ / "system" / "sys_shortcut.mng");
+  EXPECT_THROW(cMainMode mode(false), std::runtime_error);
+}
+
+TEST_F(ReadingTest, StepWithoutTextOrSceneShowsNothing) {
+  window_.AddIdle(3);
+  RunPage({});
+  EXPECT_EQ(window_.PresentCount(), 0u);
+  EXPECT_EQ(cLogData::Instance()->Count(), 0);
+}
+
+TEST_F(ReadingTest, FirstClickCompletesTheTypingAndTheSecondEndsThePage) {
+  Config.unreadSpeed = 0;
+  window_.Add(KEY_NONE);
+  window_.Add(KEY_LBUTTON_DOWN, 100, 100);
+  window_.Add(KEY_NONE);
+  window_.Add(KEY_DOWN);  // also advances
+  window_.AddIdle(5);
+  RunPage({"Ann:ann_001:AN", "Hello", "World"});
+  EXPECT_EQ(window_.PresentCount(), 4u);
+  EXPECT_EQ(window_.Remaining(), 5u);
+  EXPECT_FALSE(View().textShown);  // cleared
+  ASSERT_EQ(cLogData::Instance()->Count(), 1);
+  message_t logged;
+  cLogData::Instance()->Get(0, logged);
+  EXPECT_EQ(logged.text, "Hello\nWorld");
+  EXPECT_EQ(logged.code, "AN");
+}
+
+TEST_F(ReadingTest, SkipStopsAtUnreadTextUnlessAllowedOrCtrlIsHeld) {
+  const struct {
+    bool alreadyRead, skipUnread, ctrl;
+    size_t frames;  // presented before the page ended (3: it did not skip)
+  } cases[] = {
+      {true, false, false, 1},
+      {false, true, false, 1},
+      {false, false, false, 3},
+      {false, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "read " << c.alreadyRead << " skipUnread " << c.skipUnread << " ctrl " << c.ctrl);
+    cModeBase::ResetFlags();
+    ExecuteSystemCommand(SystemCommand::SKIP);
+    Config.skipUnread = c.skipUnread;
+    Config.unreadSpeed = Config.readSpeed = 0;
+    const size_t before = window_.PresentCount();
+    window_.QuitWhenDone(true);
+    for (int i = 0; i < 3; ++i) window_.Add(KEY_NONE, -1, -1, c.ctrl);
+    RunPage({"a long page of text"}, c.alreadyRead);
+    EXPECT_EQ(window_.PresentCount() - before, c.frames);
+    if (c.frames == 1) EXPECT_EQ(View().shownGlyphs, 19);  // finished before its one frame
+    while (window_.Remaining()) window_.Pump();
+    ClearSkipMode();
+  }
+}
+
+TEST_F(ReadingTest, AutoModeEndsThePageAfterItsWait) {
+  Config.unreadSpeed = 4;
+  Config.autoWaitPerPage = 1;  // 100 ms
+  Config.autoWaitPerChar = 3;  // 30 ms for every two bytes
+  window_.QuitWhenDone(true);
+  window_.Add(KEY_HOME);  // auto mode on
+  window_.AddIdle(40);
+  const std::uint32_t start = GetTickMs();
+  RunPage({"abcd"});  // wait 100 + 30 * 2 = 160 ms
+  EXPECT_GT(window_.Remaining(), 0u);
+  const int took = static_cast<int>(GetTickMs() - start);
+  EXPECT_GT(took, 160);
+  EXPECT_LE(took, 160 + 33);
+  EXPECT_TRUE(IsAutoMode());
+}
+
+TEST_F(ReadingTest, ClickOnTheShortcutButtonRunsItsCommand) {
+  Config.unreadSpeed = 4;
+  Config.autoWaitPerPage = 1;
+  Config.autoWaitPerChar = 0;
+  window_.QuitWhenDone(true);
+  window_.Add(KEY_NONE, kAutoButtonX + 5, kAutoButtonY + 5);
+  window_.Add(KEY_LBUTTON_DOWN, kAutoButtonX + 5, kAutoButtonY + 5);
+  window_.AddIdle(10);
+  RunPage({"text"});
+  // The click did not advance: the page ended by the auto wait.
+  EXPECT_TRUE(IsAutoMode());
+  EXPECT_GT(window_.Remaining(), 0u);
+  EXPECT_GT(window_.PresentCount(), 3u);
+}
+
+}  // namespace
