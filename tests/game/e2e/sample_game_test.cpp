@@ -1,0 +1,335 @@
+// The sample game played end to end by the game library: the archive
+// sample.dat of the build tree, the scripted main window and the manual clock.
+//
+// The data service reads "data" beside the program, so the test runs itself
+// again as a child program placed in a temporary program folder next to a
+// copy of sample.dat; the child plays the game in-process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Entry.h"
+#include "core/GameCore.h"
+#include "core/ScriptedWindow.h"
+#include "data/Config.h"
+#include "data/GameData.h"
+#include "data/GameParam.h"
+#include "graphic/ImageUtil.h"
+#include "graphic/blend/Blend.h"
+#include "mode/ScreenImage.h"
+#include "scene/TextViewImpl.h"
+#include "script/ScriptCommand.h"
+
+namespace fs = std::filesystem;
+using sdk::graphic::Image;
+
+namespace {
+
+constexpr const char* kChildVariable = "KESTRA_SAMPLE_GAME_CHILD";
+
+// ---- what the child observes ----
+
+struct frame_rec {
+  std::uint32_t t = 0;    // clock at Render
+  bool typing = false;    // Render's result
+  int shown = 0;          // sprites drawn so far
+  std::uint64_t text = 0; // hash of the text area as presented
+};
+
+struct page_rec {
+  message_t message;
+  std::uint32_t t0 = 0;  // clock at Show
+  int sprites = 0;
+  int tallest = 0;       // highest glyph image of the page
+  std::vector<frame_rec> frames;
+};
+
+// The message window, watched: every call goes to the real one.
+class WatchedTextView : public cTextView {
+public:
+  bool Show(const message_t& message, bool playVoice, bool alreadyRead) override {
+    const bool shown = real.Show(message, playVoice, alreadyRead);
+    page_rec page;
+    page.message = message;
+    page.t0 = GetTickMs();
+    page.sprites = static_cast<int>(real.glyphs.size());
+    for (const auto& s : real.glyphs) page.tallest = std::max(page.tallest, s.glyph.Height());
+    pages.push_back(page);
+    return shown;
+  }
+  bool Render(Image& target, bool drawIndicator, bool skipping, bool autoMode) override {
+    const bool typing = real.Render(target, drawIndicator, skipping, autoMode);
+    if (!pages.empty()) pages.back().frames.push_back({GetTickMs(), typing, real.shownGlyphs, 0});
+    return typing;
+  }
+  void Finish() override { real.Finish(); }
+  void Clear() override { real.Clear(); }
+  void SetFontSize(int height) override { real.SetFontSize(height); }
+  void Relayout() override { real.Relayout(); }
+
+  page_rec* Page() { return pages.empty() ? nullptr : &pages.back(); }
+
+  cTextView::impl real;
+  std::vector<page_rec> pages;
+};
+
+bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::uint64_t HashRect(const Image& image, int x0, int y0, int w, int h) {
+  std::uint64_t hash = 1469598103934665603ull;
+  const int depth = image.Depth(), stride = image.Stride();
+  const unsigned char* data = image.Data();
+  for (int y = y0; y < y0 + h; ++y) {
+    const unsigned char* p = data + y * stride + x0 * depth;
+    for (int i = 0; i < w * depth; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// The player: reads the message window's state before each frame and acts.
+class Player : public cScriptedWindow {
+public:
+  explicit Player(WatchedTextView& view) : view_(view) {
+    KeepFrames(false);
+    QuitWhenDone(true);
+  }
+
+  bool Pump() override {
+    if (PumpCount() < kFrameLimit) Add(Decide());
+    return cScriptedWindow::Pump();
+  }
+
+  void Present(const Image& frame) override {
+    cScriptedWindow::Present(frame);
+    page_rec* page = view_.Page();
+    if (!page || page->frames.empty()) return;
+    const auto& r = view_.real;
+    page->frames.back().text = HashRect(frame, r.baseX + r.textX, r.baseY + r.textY, 600, 100);
+    // The first page's scene once its cross-fade is over.
+    if (Begins(page->message.text, kFirstPage) && !scene.IsValid() && GetTickMs() - page->t0 > 600)
+      sdk::graphic::Copy(scene, frame);
+  }
+
+  static constexpr size_t kFrameLimit = 40000;
+  static constexpr const char* kFirstPage = "你好！";
+  Image scene;
+
+private:
+  frame_t Decide() {
+    page_rec* page = view_.Page();
+    if (view_.pages.size() != pageCount_) {
+      pageCount_ = view_.pages.size();
+      idle_ = 0;
+      clicked_ = false;
+    }
+    if (!page || page->frames.empty()) return {};
+    const std::string& text = page->message.text;
+    const bool typing = view_.real.shownGlyphs < static_cast<int>(view_.real.glyphs.size());
+    if (Begins(text, kFirstPage) || Begins(text, "这里是我的房间")) {
+      // Typed out without help; clicked a little after it is complete.
+      if (!typing && GetTickMs() - page->t0 > 700 && ++idle_ == 5) return Click();
+      return {};
+    }
+    if (Begins(text, "哟，梅")) {
+      // A click while typing completes the page, the next one ends it.
+      if (typing && view_.real.shownGlyphs >= 3 && !clicked_) {
+        clicked_ = true;
+        return Click();
+      }
+      if (!typing && clicked_) return Click();
+      return {};
+    }
+    if (Begins(text, "诶？") && page->frames.size() == 1) return {KEY_HOME};  // auto from here on
+    if (Begins(text, "诶？")) return {};
+    // Past the pages watched closely, every page shows at once.
+    Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+    return {};
+  }
+  // A left click away from the shortcut bar.
+  static frame_t Click() { return {KEY_LBUTTON_DOWN, 400, 100}; }
+
+  size_t pageCount_ = 0;
+  bool clicked_ = false;
+  WatchedTextView& view_;
+  int idle_ = 0;
+};
+
+// The sound words, silent, until the sound commands join the game.
+class SilentSoundWords : public sdk::script::ScriptCommand {
+public:
+  SilentSoundWords() {
+    for (const char* word : {"bgm", "env", "se"}) Register(word, 0);
+  }
+  ~SilentSoundWords() = default;
+  void Execute(int, const char*) override {}
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---- the child: plays the game ----
+
+void PlayTheSampleGame() {
+  cManualClock clock(5000);
+  cClock::Replace(&clock);
+  Config.unreadSpeed = 3;      // 50 sprites per second
+  Config.readSpeed = 3;
+  Config.autoWaitPerPage = 5;  // 500 ms
+  Config.autoWaitPerChar = 2;  // 20 ms a character
+
+  SilentSoundWords sound;
+  WatchedTextView view;
+  cTextView::Install(&view);
+  Player player(view);
+  EnsureScreenImage();
+  LinkShellServices();
+  cGameCore::Instance()->Run();
+  cTextView::Install(nullptr);
+  cClock::Replace(nullptr);
+
+  ASSERT_LT(player.PumpCount(), Player::kFrameLimit) << "the game did not end";
+  const auto& pages = view.pages;
+  ASSERT_GE(pages.size(), 12u);
+  EXPECT_NE(pages.back().message.text.find("The End."), std::string::npos);
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("$cleared"), 1);
+
+  auto find = [&](const char* prefix) -> const page_rec& {
+    for (const page_rec& p : pages)
+      if (Begins(p.message.text, prefix)) return p;
+    ADD_FAILURE() << "no page " << prefix;
+    return pages.front();
+  };
+
+  // The room and Mei in the middle of the bottom edge, above the name plate.
+  {
+    Image bg, mei;
+    cGameData::Instance()->LoadImage(bg, "image/back", "bg_room");
+    cGameData::Instance()->LoadImage(mei, "image/actor", "mei1a");
+    Image expected(sdk::graphic::BGR, kScreenWidth, kScreenHeight);
+    sdk::graphic::BlendBlt(expected, bg, 400 - bg.Width() / 2, 300 - bg.Height() / 2);
+    sdk::graphic::BlendBlt(expected, mei, 400 - mei.Width() / 2, 600 - mei.Height());
+    ASSERT_TRUE(player.scene.IsValid());
+    const int above = view.real.nameY;
+    EXPECT_EQ(HashRect(player.scene, 0, 0, kScreenWidth, above), HashRect(expected, 0, 0, kScreenWidth, above));
+    EXPECT_EQ(find(Player::kFirstPage).message.name, "梅");
+  }
+
+  // Typed sprite by sprite at 50 a second over a still scene; every sprite
+  // shows on the screen when it is due and the page completes by itself.
+  {
+    const page_rec& p = find("这里是我的房间");
+    EXPECT_EQ(p.sprites, 25);
+    int changes = 0;
+    for (size_t i = 0; i < p.frames.size(); ++i) {
+      const frame_rec& f = p.frames[i];
+      const int due = std::min<int>(p.sprites, (3 + 2) * static_cast<int>(f.t - p.t0) / 100);
+      EXPECT_EQ(f.shown, due) << "frame " << i << " at " << f.t - p.t0 << " ms";
+      EXPECT_EQ(f.typing, due < p.sprites);
+      if (i > 0) {
+        const bool drew = f.shown != p.frames[i - 1].shown;
+        EXPECT_EQ(f.text != p.frames[i - 1].text, drew) << "frame " << i;
+        changes += drew;
+      }
+    }
+    EXPECT_EQ(changes, p.sprites);
+    EXPECT_FALSE(p.frames.back().typing);
+  }
+
+  // A click while typing shows the rest at once; the next click ends the page.
+  {
+    const page_rec& p = find("哟，梅");
+    size_t first = 0;
+    while (first < p.frames.size() && p.frames[first].typing) ++first;
+    ASSERT_LT(first, p.frames.size());
+    ASSERT_GT(first, 0u);
+    EXPECT_EQ(p.frames[first].shown, p.sprites);
+    EXPECT_LT(5 * static_cast<int>(p.frames[first].t - p.t0) / 100, p.sprites / 2);
+    EXPECT_LE(p.frames.size(), first + 3);
+  }
+
+  // Auto mode: each page ends at the first complete frame past its wait,
+  // counted from the page start.
+  int autoPages = 0;
+  bool autoOn = false;
+  for (const page_rec& p : pages) {
+    if (Begins(p.message.text, "诶？")) autoOn = true;
+    if (!autoOn || p.message.text.empty()) continue;
+    ++autoPages;
+    const int wait = 500 + 20 * static_cast<int>(p.message.text.size() / 2);
+    for (size_t i = 0; i < p.frames.size(); ++i) {
+      const frame_rec& f = p.frames[i];
+      const bool over = !f.typing && static_cast<int>(f.t - p.t0) > wait;
+      EXPECT_EQ(over, i + 1 == p.frames.size()) << p.message.text.substr(0, 12) << " frame " << i;
+    }
+  }
+  EXPECT_GE(autoPages, 8);
+
+  // The word "font": a bigger page after "big", a smaller one after "small".
+  const int normal = find("这里是我的房间").tallest;
+  EXPECT_GT(find("以后也一起来看星星吧").tallest, normal);
+  EXPECT_LT(pages.back().tallest, normal);
+}
+
+TEST(SampleGame, PlaysToTheEnd) {
+  if (std::getenv(kChildVariable)) {
+    PlayTheSampleGame();
+    return;
+  }
+  const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
+  ASSERT_TRUE(fs::is_regular_file(archive)) << archive << " missing: build the target sample_data";
+
+  std::string pattern = (fs::temp_directory_path() / "kestra_sample_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  struct cleanup_t {
+    fs::path root;
+    ~cleanup_t() {
+      std::error_code ignored;
+      fs::remove_all(root, ignored);
+    }
+  } cleanup{root};
+
+  const fs::path program = root / "game_tests";
+  std::error_code linkError;
+  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), program, linkError);
+  if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
+  fs::create_directories(root / "data");
+  fs::copy_file(archive, root / "data" / "sample.dat");
+
+  const fs::path output = root / "child.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(root.c_str()) != 0) _exit(120);
+    if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(121);
+    setenv(kChildVariable, "1", 1);
+    execl(program.c_str(), program.c_str(), "--gtest_filter=SampleGame.PlaysToTheEnd",
+          static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(output);
+  // The game ran clean and wrote its base files on the way out.
+  const std::string log = ReadFile(root / "debug.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_TRUE(fs::is_regular_file(root / "save" / "static.dat"));
+}
+
+}  // namespace
+

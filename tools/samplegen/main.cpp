@@ -1,0 +1,125 @@
+// kestra-samplegen <scripts> <out>
+// Builds the data tree of the sample game in <out>: the scripts and tables of
+// <scripts> (UTF-8, converted to CP936, same relative paths) and every picture
+// and frame set, drawn here, and the sounds, synthesised here. The packer then turns the tree into an archive.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Art.h"
+#include "MngWriter.h"
+#include "Sounds.h"
+#include "TextConvert.h"
+#include "graphic/ImageCodec.h"
+#include "stream/StreamBuffer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes bytes under a temporary name and renames it over path.
+void WriteFile(const fs::path& path, const void* data, std::size_t size) {
+  fs::create_directories(path.parent_path());
+  fs::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
+  fs::rename(temp, path);
+}
+
+void WritePng(const fs::path& path, const sdk::graphic::Image& image) {
+  sdk::stream::buffer_io png;
+  sdk::graphic::Save(image, png);
+  WriteFile(path, png.bytes.data(), png.bytes.size());
+}
+
+void WriteFrameSet(const fs::path& path, int width, int height, const std::vector<sdk::graphic::ImageSet>& layers) {
+  fs::create_directories(path.parent_path());
+  mng::WriteMngFile(path, width, height, layers);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + path.string());
+  return text;
+}
+
+// Every *.txt below the scripts folder, converted, at the same relative path.
+void CopyScripts(const fs::path& scripts, const fs::path& out) {
+  int count = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scripts)) {
+    if (entry.is_directory()) continue;
+    const fs::path relative = fs::relative(entry.path(), scripts);
+    if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+      throw std::runtime_error("not a .txt file: " + entry.path().string());
+    if (relative.parent_path().empty())
+      throw std::runtime_error("a script outside every data folder: " + entry.path().string());
+    const std::string text = samplegen::Utf8ToCp936(ReadFile(entry.path()), relative.generic_string());
+    if (text.empty()) throw std::runtime_error("empty file: " + entry.path().string());
+    WriteFile(out / relative, text.data(), text.size());
+    ++count;
+  }
+  if (count == 0) throw std::runtime_error("no scripts in " + scripts.string());
+}
+
+void Generate(const fs::path& scripts, const fs::path& out) {
+  using namespace samplegen;
+  CopyScripts(scripts, out);
+
+  for (const std::string& name : BackgroundNames()) WritePng(out / "image/back" / (name + ".png"), MakeBackground(name));
+  for (const char* who : {"mei", "ken"})
+    for (int expression : {1, 2})
+      WritePng(out / "image/actor" / (who + std::to_string(expression) + "a.png"), MakeActor(who, expression));
+
+  const fs::path system = out / "system";
+  WritePng(system / "filter_b.png", MakeFilter('b'));
+  WritePng(system / "filter_c.png", MakeFilter('c'));
+  WriteFrameSet(system / "msg_box.mng", kScreenWidth, kScreenHeight, MakeMessageBox());
+  WriteFrameSet(system / "sys_msg_wait.mng", kIndicatorSize, kIndicatorSize, MakeWaitIndicator());
+  WriteFrameSet(system / "sys_msg_skip.mng", kIndicatorSize, kIndicatorSize, MakeSkipIndicator());
+  WriteFrameSet(system / "sys_msg_auto.mng", kIndicatorSize, kIndicatorSize, MakeAutoIndicator());
+  WriteFrameSet(system / "sys_shortcut.mng", kScreenWidth, kScreenHeight, MakeShortcuts());
+
+  auto writeOgg = [](const fs::path& path, const std::vector<float>& pcm) {
+    const std::vector<unsigned char> ogg = EncodeOgg(pcm);
+    WriteFile(path, ogg.data(), ogg.size());
+  };
+  for (int number : {1, 5, 13, 14})
+    writeOgg(out / "sound/se" / ("sys_se" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".ogg"),
+             MakeSystemSound(number));
+  writeOgg(out / "sound/se/se_chime.ogg", MakeChime());
+  writeOgg(out / "sound/bgm/bgm_park.ogg", MakeMusic());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kestra-samplegen <scripts> <out>\n");
+    return 2;
+  }
+  try {
+    if (!fs::is_directory(argv[1])) throw std::runtime_error(std::string("no scripts folder ") + argv[1]);
+    Generate(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestra-samplegen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
