@@ -24,15 +24,6 @@ constexpr int kLastSystemCommand = 21;
 const int8_t kDefaultKeys[cConfig::kKeyCount] = {1, 18, 2, 5, 1, 3, 2, 8, 9, 7, 6,
                                                  12, 13, 10, 11, 0, 0, 1, 16, 4, 3};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
 void WriteInt(sdk::stream::stream_out& out, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -88,7 +79,7 @@ std::exception_ptr& PendingError() {
 bool cConfig::voice_mask_t::Contains(const char* prefix) const {
   const std::string wanted = prefix ? prefix : "";
   for (const std::string& p : prefixes)
-    if (EqualNoCase(p, wanted)) return true;
+    if (sdk::strings::EqualsNoCase(p, wanted)) return true;
   return false;
 }
 

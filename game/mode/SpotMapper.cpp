@@ -4,24 +4,7 @@
 
 #include "data/GameData.h"
 #include "mode/ModeBase.h"
-
-namespace {
-
-// ASCII letters without case; other bytes (double-byte characters included)
-// compare unchanged.
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x -= 'a' - 'A';
-    if (y >= 'a' && y <= 'z') y -= 'a' - 'A';
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "strings/Strings.h"
 
 cSpotMapper::cSpotMapper(cModeBase* target) : target_(target) {}
 
@@ -40,7 +23,7 @@ void cSpotMapper::SetSpotAt(const char* base, int spot, int dx, int dy) {
   for (const sdk::graphic::ImageSet& layer : layers_) {
     if (layer.info.title.empty()) continue;
     for (int state = 0; state < 5; ++state) {
-      if (!EqualNoCase(layer.info.title, titles[state])) continue;
+      if (!sdk::strings::EqualsNoCase(layer.info.title, titles[state])) continue;
       target_->SetSpotImage(static_cast<cModeBase::eState>(state), layer.image, layer.info.x + dx,
                             layer.info.y + dy, spot);
       break;
@@ -50,7 +33,7 @@ void cSpotMapper::SetSpotAt(const char* base, int spot, int dx, int dy) {
 
 const sdk::graphic::ImageSet* cSpotMapper::Find(const char* title) const {
   for (const sdk::graphic::ImageSet& layer : layers_)
-    if (EqualNoCase(layer.info.title, title)) return &layer;
+    if (sdk::strings::EqualsNoCase(layer.info.title, title)) return &layer;
   return nullptr;
 }
 

@@ -15,17 +15,6 @@ enum eTextWord { kFont = 0 };
 
 constexpr int kNormalHeight = 22;
 
-// token equals keyword (lower case), ASCII letters compared without case.
-bool IsKeyword(const std::string& token, const char* keyword) {
-  size_t i = 0;
-  for (; i < token.size() && keyword[i] != '\0'; ++i) {
-    char c = token[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != keyword[i]) return false;
-  }
-  return i == token.size() && keyword[i] == '\0';
-}
-
 }  // namespace
 
 class cTextCommand::impl final : public cTextCommand, public sdk::script::ScriptCommand {
@@ -40,9 +29,9 @@ public:
     // overflowing.
     std::int64_t size = kNormalHeight;
     for (const std::string& t : tokens) {
-      if (IsKeyword(t, "big"))
+      if (sdk::strings::EqualsNoCase(t, "big"))
         size = std::min<std::int64_t>(size + size / 2, INT32_MAX);
-      else if (IsKeyword(t, "small"))
+      else if (sdk::strings::EqualsNoCase(t, "small"))
         size -= size / 4;
     }
     cTextView::Instance()->SetFontSize(static_cast<int>(size));

@@ -91,4 +91,9 @@ bool str_lessi::operator()(const std::string& a, const std::string& b) const {
   }
 }
 
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  const str_lessi less;
+  return a.size() == b.size() && !less(a, b) && !less(b, a);
+}
+
 }  // namespace sdk::strings

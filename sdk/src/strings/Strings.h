@@ -48,4 +48,8 @@ struct str_lessi {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// a and b are equal up to the case of single-byte ASCII letters (the str_lessi
+// folding: trail bytes of double-byte characters compare unchanged).
+bool EqualsNoCase(const std::string& a, const std::string& b);
+
 }  // namespace sdk::strings

@@ -120,6 +120,7 @@ TEST(Strings, StrLessiFoldsSingleByteLettersOnly) {
   for (const auto& c : cases) {
     EXPECT_EQ(less(c.a, c.b), c.order < 0) << c.a << " / " << c.b;
     EXPECT_EQ(less(c.b, c.a), c.order > 0) << c.a << " / " << c.b;
+    EXPECT_EQ(sdk::strings::EqualsNoCase(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
   }
   std::map<std::string, int, sdk::strings::str_lessi> table;
   table["IMG"] = 1;
