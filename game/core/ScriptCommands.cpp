@@ -2,6 +2,7 @@
 #include "data/GameParam.h"
 #include "scene/ImageCommand.h"
 #include "scene/TextCommand.h"
+#include "sound/SoundCommand.h"
 
 // The script-command objects register their words when they are built. The
 // game's vocabulary, in this order: variables ("?", "data", ...), "command",
@@ -12,4 +13,5 @@ void CreateScriptCommands() {
   cGameParam::Instance();
   cTextCommand::Instance();
   cImageCommand::Instance();
+  cSoundCommand::Instance();
 }

@@ -19,7 +19,19 @@ public:
   void UpdateDuck() override {}
 };
 
+namespace {
+
+cSoundAction*& Installed() {
+  static cSoundAction* sound = nullptr;
+  return sound;
+}
+
+}  // namespace
+
 cSoundAction* cSoundAction::Instance() {
+  if (Installed()) return Installed();
   static impl instance;
   return &instance;
 }
+
+void cSoundAction::Install(cSoundAction* sound) { Installed() = sound; }

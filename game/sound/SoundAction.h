@@ -28,6 +28,8 @@ public:
   virtual void UpdateDuck() = 0;
 
   static cSoundAction* Instance();
+  // Tests: the object Instance returns from now on; null restores the real one.
+  static void Install(cSoundAction* sound);
   class impl;
 
 protected:

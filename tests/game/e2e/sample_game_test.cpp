@@ -29,7 +29,6 @@
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
 #include "scene/TextViewImpl.h"
-#include "script/ScriptCommand.h"
 
 namespace fs = std::filesystem;
 using sdk::graphic::Image;
@@ -165,16 +164,6 @@ private:
   int idle_ = 0;
 };
 
-// The sound words, silent, until the sound commands join the game.
-class SilentSoundWords : public sdk::script::ScriptCommand {
-public:
-  SilentSoundWords() {
-    for (const char* word : {"bgm", "env", "se"}) Register(word, 0);
-  }
-  ~SilentSoundWords() = default;
-  void Execute(int, const char*) override {}
-};
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -192,7 +181,6 @@ void PlayTheSampleGame() {
   Config.autoWaitPerPage = 5;  // 500 ms
   Config.autoWaitPerChar = 2;  // 20 ms a character
 
-  SilentSoundWords sound;
   WatchedTextView view;
   cTextView::Install(&view);
   Player player(view);
