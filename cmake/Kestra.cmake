@@ -21,7 +21,6 @@ function(kestra_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kestra_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
-    KESTRA_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
     KESTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kMaxContent = 4294967292u;
+constexpr std::uint64_t kMaxContent = 0x7FFFFFFC;  // the largest entry the reader accepts
 constexpr std::uint64_t kMaxArchive = 0xFFFFFFFFu;
 constexpr std::size_t kHeaderSize = 16 + sdk::pack::kTableSize;
 constexpr std::size_t kChunk = 1 << 20;  // a multiple of the cipher's 1024-byte period

@@ -19,7 +19,7 @@ struct Entry {
   std::string name;                   // CP936 bytes, 1..255, no NUL
   std::vector<unsigned char> content;  // used when `source` is empty
   std::filesystem::path source;        // file whose bytes are the content
-  std::uint64_t size = 0;              // content size in bytes (1..4294967292)
+  std::uint64_t size = 0;              // content size in bytes (1..0x7FFFFFFC)
 };
 
 struct Directory {
