@@ -24,7 +24,7 @@ const std::u16string& NoLineStartChars() {
   return table;
 }
 const std::u16string& NoSplitChars() {
-  static const std::u16string table = sdk::strings::ToCharCodes("…‥―");
+  static const std::u16string table = sdk::strings::ToCharCodes("…‥―—");
   return table;
 }
 

@@ -74,6 +74,7 @@ TEST(GlyphWrap, BreaksByWidthAndRules) {
       {"doubled ellipsis kept", "A……A", 25, {}, "A|……|A"},
       {"mixed ellipsis split", "A…‥A", 25, {}, "A…|‥A"},
       {"doubled dash kept", "A――A", 25, {}, "A|――|A"},
+      {"doubled Chinese dash kept", "A——A", 25, {}, "A|——|A"},
       {"closer after overflowing hanging", "AAA。」", 30, {}, "AAA。|」"},
       {"look-ahead sees a line end", "A「\nA", 25, {}, "A|「\nA"},
       {"line feed resets", "AA\nAA\rAA", 25, {}, "AA\nAA\rAA"},
@@ -100,7 +101,7 @@ TEST(GlyphWrap, TablesHoldTheSystemCodePagePunctuation) {
       {&GlyphComposer::IsHangingChar, "、。，．", 4},
       {&GlyphComposer::IsNoLineEndChar, "（〔［｛〈《「『【‘“", 11},
       {&GlyphComposer::IsNoLineStartChar, "）〕］｝〉》」』】’”ゝゞヽヾ々？！：；", 20},
-      {&GlyphComposer::IsNoSplitChar, "…‥―", 3},
+      {&GlyphComposer::IsNoSplitChar, "…‥―—", 4},
   };
   for (const Table& t : tables) {
     const std::u16string codes = sdk::strings::ToCharCodes(t.chars);
