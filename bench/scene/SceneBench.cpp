@@ -25,7 +25,7 @@ namespace scene_bench {
 namespace {
 
 using sdk::graphic::Image;
-using sdk::graphic::ImageSet;
+using sdk::graphic::MakeLayer;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -59,16 +59,6 @@ Image Solid(int depth, int w, int h, std::uint32_t argb) {
   return image;
 }
 
-ImageSet Layer(const Image& image, int x, int y, const char* title) {
-  ImageSet set;
-  set.image = image;
-  set.info.width = image.Width();
-  set.info.height = image.Height();
-  set.info.x = x;
-  set.info.y = y;
-  set.info.title = title;
-  return set;
-}
 
 struct SceneData {
   std::filesystem::path dir;
@@ -97,13 +87,13 @@ struct SceneData {
     const auto system = dir / "system";
     std::filesystem::create_directories(system);
     mng::WriteMngFile(system / "msg_box.mng", kWidth, kHeight,
-                      {Layer(Solid(4, 184, 46, 0xEB8040A0), 36, 378, "name"),
-                       Layer(Solid(4, 760, 172, 0xC7202848), 20, 420, "base"),
-                       Layer(Image(1, 700, 116), 50, 446, "text_box"),
-                       Layer(Image(1, 184, 24), 36, 388, "name_box"),
-                       Layer(Image(1, 24, 24), 744, 536, "wait")});
+                      {MakeLayer(Solid(4, 184, 46, 0xEB8040A0), 36, 378, "name"),
+                       MakeLayer(Solid(4, 760, 172, 0xC7202848), 20, 420, "base"),
+                       MakeLayer(Image(1, 700, 116), 50, 446, "text_box"),
+                       MakeLayer(Image(1, 184, 24), 36, 388, "name_box"),
+                       MakeLayer(Image(1, 24, 24), 744, 536, "wait")});
     for (const char* name : {"sys_msg_wait.mng", "sys_msg_skip.mng", "sys_msg_auto.mng"})
-      mng::WriteMngFile(system / name, 24, 24, {Layer(Solid(4, 16, 14, 0xFFFFF4D0), 4, 2, "2")});
+      mng::WriteMngFile(system / name, 24, 24, {MakeLayer(Solid(4, 16, 14, 0xFFFFF4D0), 4, 2, "2")});
     sdk::pack::PackStorage::SetDataFolder(dir.string());
   }
   ~SceneData() {

@@ -9,29 +9,19 @@ namespace samplegen {
 namespace {
 
 using sdk::graphic::Image;
+using sdk::graphic::MakeLayer;
 using sdk::graphic::ImageSet;
-
-ImageSet Layer(const Image& image, int x, int y, const std::string& title) {
-  ImageSet set;
-  set.image = image;
-  set.info.width = image.Width();
-  set.info.height = image.Height();
-  set.info.x = x;
-  set.info.y = y;
-  set.info.title = title;
-  return set;
-}
 
 // One frame of an indicator: the title is its duration in 40 ms units, the
 // stored delay the same in milliseconds.
 ImageSet Frame(const Image& image, int x, int y, int units) {
-  ImageSet set = Layer(image, x, y, std::to_string(units));
+  ImageSet set = MakeLayer(image, x, y, std::to_string(units));
   set.info.delay = units * 40;
   return set;
 }
 
 // A layer that only carries its geometry: a blank grey picture of its size.
-ImageSet Geometry(int x, int y, int w, int h, const std::string& title) { return Layer(Image(1, w, h), x, y, title); }
+ImageSet Geometry(int x, int y, int w, int h, const std::string& title) { return MakeLayer(Image(1, w, h), x, y, title); }
 
 // Message window placement on the 800x600 screen.
 constexpr int kBaseX = 20, kBaseY = 420, kBaseW = 760, kBaseH = 172;
@@ -76,10 +66,10 @@ Image Button(const std::string& text, const Rgb& face, const Rgb& ink, double op
 
 std::vector<ImageSet> MakeMessageBox() {
   std::vector<ImageSet> layers;
-  layers.push_back(Layer(Panel(kNameW, kNameH, 12, Hex(0xe87a8a), Hex(0xb04a62), 0.92, Hex(0xfff0f4)), kNameX, kNameY,
+  layers.push_back(MakeLayer(Panel(kNameW, kNameH, 12, Hex(0xe87a8a), Hex(0xb04a62), 0.92, Hex(0xfff0f4)), kNameX, kNameY,
                          "name"));
   layers.push_back(
-      Layer(Panel(kBaseW, kBaseH, 14, Hex(0x1c2448), Hex(0x0c1024), 0.78, Hex(0xd8e0ff)), kBaseX, kBaseY, "base"));
+      MakeLayer(Panel(kBaseW, kBaseH, 14, Hex(0x1c2448), Hex(0x0c1024), 0.78, Hex(0xd8e0ff)), kBaseX, kBaseY, "base"));
   // Text from 30 pixels inside the box; the name line centred on the plate.
   layers.push_back(Geometry(kBaseX + 30, kBaseY + 26, kBaseW - 60, 116, "text_box"));
   layers.push_back(Geometry(kNameX, kNameY + 10, kNameW, 24, "name_box"));
@@ -146,10 +136,10 @@ std::vector<ImageSet> MakeShortcuts() {
     const std::string base = s.title;
     Image mask(1, kButtonW, kButtonH);
     Fill(mask, RoundRect(0, 0, kButtonW, kButtonH, 6), Solid(Hex(0xffffff)));
-    layers.push_back(Layer(mask, x, kButtonY, base + "#mask"));
-    layers.push_back(Layer(Button(base, Hex(0x2a3460), Hex(0xd8e0ff), 0.85), x, kButtonY, base + "#normal"));
-    layers.push_back(Layer(Button(base, Hex(0xffd870), Hex(0x302010), 1.0), x, kButtonY, base + "#active"));
-    layers.push_back(Layer(Button(base, Hex(0x50505a), Hex(0x9090a0), 0.7), x, kButtonY, base + "#disable"));
+    layers.push_back(MakeLayer(mask, x, kButtonY, base + "#mask"));
+    layers.push_back(MakeLayer(Button(base, Hex(0x2a3460), Hex(0xd8e0ff), 0.85), x, kButtonY, base + "#normal"));
+    layers.push_back(MakeLayer(Button(base, Hex(0xffd870), Hex(0x302010), 1.0), x, kButtonY, base + "#active"));
+    layers.push_back(MakeLayer(Button(base, Hex(0x50505a), Hex(0x9090a0), 0.7), x, kButtonY, base + "#disable"));
     // Pop-up help above the button, kept on the screen.
     const std::string help = s.label;
     const int w = TextWidth(help, 1) + 12, h = 15;
@@ -157,7 +147,7 @@ std::vector<ImageSet> MakeShortcuts() {
     Fill(label, RoundRect(0, 0, w, h, 4), Solid(Hex(0xfffbe8)), 0.95);
     DrawText(label, 6, 4, help, Hex(0x302820), 1);
     const int lx = std::min(x + (kButtonW - w) / 2, kScreenWidth - w - 4);
-    layers.push_back(Layer(label, lx, kButtonY - h - 3, base + "#label"));
+    layers.push_back(MakeLayer(label, lx, kButtonY - h - 3, base + "#label"));
     x += kButtonW + kButtonGap;
   }
   return layers;

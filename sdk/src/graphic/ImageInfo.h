@@ -2,6 +2,7 @@
 // Placement and names of one image or layer, and one layer of a frame set.
 
 #include <string>
+#include <utility>
 
 #include "graphic/Image.h"
 
@@ -25,5 +26,17 @@ struct ImageSet {
   Image image;
   ImageInfo info;
 };
+
+// A layer of image's size placed at (x, y) under title.
+inline ImageSet MakeLayer(const Image& image, int x, int y, std::string title) {
+  ImageSet set;
+  set.image = image;
+  set.info.width = image.Width();
+  set.info.height = image.Height();
+  set.info.x = x;
+  set.info.y = y;
+  set.info.title = std::move(title);
+  return set;
+}
 
 }  // namespace sdk::graphic

@@ -21,16 +21,7 @@ constexpr int kWaitX = 380, kWaitY = 480;
 constexpr std::uint32_t kPlate = 0xFF3060A0, kBox = 0xFF102030;
 constexpr std::uint32_t kWaitColour = 0xFF0000, kSkipColour = 0x00FF00, kAutoColour = 0x0000FF;
 
-inline sdk::graphic::ImageSet Layer(const sdk::graphic::Image& image, int x, int y, const char* title) {
-  sdk::graphic::ImageSet set;
-  set.image = image;
-  set.info.width = image.Width();
-  set.info.height = image.Height();
-  set.info.x = x;
-  set.info.y = y;
-  set.info.title = title;
-  return set;
-}
+using sdk::graphic::MakeLayer;
 
 }  // namespace text_fixture
 
@@ -51,17 +42,17 @@ protected:
   void WriteFrames(bool withBase, bool withWait) {
     using namespace text_fixture;
     std::vector<sdk::graphic::ImageSet> box;
-    box.push_back(Layer(SolidImage(4, kNameW, kNameH, kPlate), kNameX, kNameY, "name"));
-    if (withBase) box.push_back(Layer(SolidImage(4, kBaseW, kBaseH, kBox), kBaseX, kBaseY, "base"));
-    box.push_back(Layer(sdk::graphic::Image(1, kTextW, 60), kTextX, kTextY, "text_box"));
-    box.push_back(Layer(sdk::graphic::Image(1, kNameBoxW, 20), kNameBoxX, kNameBoxY, "name_box"));
-    if (withWait) box.push_back(Layer(sdk::graphic::Image(1, 8, 8), kWaitX, kWaitY, "wait"));
-    box.push_back(Layer(sdk::graphic::Image(1, 8, 8), 0, 0, "other"));
+    box.push_back(MakeLayer(SolidImage(4, kNameW, kNameH, kPlate), kNameX, kNameY, "name"));
+    if (withBase) box.push_back(MakeLayer(SolidImage(4, kBaseW, kBaseH, kBox), kBaseX, kBaseY, "base"));
+    box.push_back(MakeLayer(sdk::graphic::Image(1, kTextW, 60), kTextX, kTextY, "text_box"));
+    box.push_back(MakeLayer(sdk::graphic::Image(1, kNameBoxW, 20), kNameBoxX, kNameBoxY, "name_box"));
+    if (withWait) box.push_back(MakeLayer(sdk::graphic::Image(1, 8, 8), kWaitX, kWaitY, "wait"));
+    box.push_back(MakeLayer(sdk::graphic::Image(1, 8, 8), 0, 0, "other"));
     WriteMng("msg_box", box);
     const std::pair<const char*, std::uint32_t> anims[] = {
         {"sys_msg_wait", kWaitColour}, {"sys_msg_skip", kSkipColour}, {"sys_msg_auto", kAutoColour}};
     for (const auto& [name, colour] : anims)
-      WriteMng(name, {Layer(SolidImage(4, 4, 4, 0xFF000000 | colour), 0, 0, "1")});
+      WriteMng(name, {MakeLayer(SolidImage(4, 4, 4, 0xFF000000 | colour), 0, 0, "1")});
   }
 
   cTextView::impl& View() {

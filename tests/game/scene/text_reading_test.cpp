@@ -26,8 +26,8 @@ protected:
     ClearSkipMode();
     ClearAutoMode();
     EnsureScreenImage();
-    WriteMng("sys_shortcut", {Layer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY, "AUTO#mask"),
-                              Layer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY, "AUTO#normal")});
+    WriteMng("sys_shortcut", {MakeLayer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY, "AUTO#mask"),
+                              MakeLayer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY, "AUTO#normal")});
     cTextView::Install(&View());
     cLogData::Instance()->Clear();
   }
