@@ -13,6 +13,9 @@ namespace sdk::graphic {
 namespace {
 
 constexpr png_alloc_size_t kChunkMallocMax = 8u << 20;
+// Deflate's largest expansion: a 258-byte match costs at least 2 bits, so one
+// compressed byte yields at most 1032 bytes.
+constexpr long long kMaxInflateRatio = 1032;
 
 // Owns one decode's libpng read and info structures.
 class cLibPng {
@@ -57,6 +60,7 @@ struct Header {
   png_uint_32 hasText;
   png_uint_32 hasTrns;
   png_uint_32 hasHeader;
+  png_byte channels;  // samples per pixel as stored (palette 1)
 };
 
 bool QueryStage(png_structp read, png_infop info, Header* h) {
@@ -70,6 +74,7 @@ bool QueryStage(png_structp read, png_infop info, Header* h) {
   h->hasHeader = png_get_IHDR(read, info, &h->width, &h->height, &h->bitDepth, &h->colourType,
                               nullptr, nullptr, nullptr);
   h->hasTrns = png_get_valid(read, info, PNG_INFO_tRNS);
+  h->channels = png_get_channels(read, info);
   return true;
 }
 
@@ -93,9 +98,12 @@ bool ReadImageStage(png_structp read, png_infop info, png_bytepp rows) {
 // chunk other than IDAT whose data and CRC run past the end of the stream:
 // libpng allocates such a chunk whole before reading it (its size limit is
 // only a warning). IDAT is streamed, so a short one still yields the rows
-// read so far and the stream's own error. The position is restored.
-void CheckChunkLengths(sdk::stream::stream_in& stream) {
+// read so far and the stream's own error. Returns the IDAT data bytes the
+// stream holds (a short IDAT counted up to the stream's end). The position
+// is restored.
+long long CheckChunkLengths(sdk::stream::stream_in& stream) {
   const int start = stream.GetPos();
+  long long idatBytes = 0;
   while (stream.GetRemain() >= 8) {
     const std::uint32_t length = be::ReadU32(stream);
     char type[4];
@@ -103,13 +111,27 @@ void CheckChunkLengths(sdk::stream::stream_in& stream) {
     const long long rest = static_cast<long long>(length) + 4;
     const bool idat = std::memcmp(type, "IDAT", 4) == 0;
     if (rest > stream.GetRemain()) {
-      if (idat) break;
-      throw std::runtime_error("ImageLoaderPNG::s_LoadPNG:175");
+      if (!idat) throw std::runtime_error("ImageLoaderPNG::s_LoadPNG:175");
+      idatBytes += stream.GetRemain();
+      break;
     }
+    if (idat) idatBytes += length;
     if (std::memcmp(type, "IEND", 4) == 0) break;
     stream.Seek(static_cast<int>(rest));
   }
   stream.SetPos(start);
+  return idatBytes;
+}
+
+// True when idatBytes of compressed data can inflate to the image data the
+// header declares. Each pixel is stored once (interlaced or not) and every
+// stored row holds at least floor(width * bits per pixel / 8) bytes, so that
+// times the height is a floor on the inflated size; libpng fails an image
+// whose data runs out, so one that cannot fit is bad data from the start.
+bool DataCanFill(const Header& h, long long idatBytes) {
+  if (h.height == 0) return true;
+  const long long rowBytes = static_cast<long long>(h.width) * h.channels * h.bitDepth / 8;
+  return rowBytes <= kMaxInflateRatio * idatBytes / static_cast<long long>(h.height);
 }
 
 [[noreturn]] void ThrowFailure(const libpng::ErrorState& errors) {
@@ -172,7 +194,7 @@ void ImageLoaderPNG::s_ReadData(png_structp read, png_bytep destination, png_siz
 }
 
 void ImageLoaderPNG::s_LoadPNG(sdk::stream::stream_in& stream, Image& image, ImageInfo& info) {
-  CheckChunkLengths(stream);
+  const long long idatBytes = CheckChunkLengths(stream);
   libpng::ErrorState errors;
   cLibPng png(errors);
   if (!png.read() || !png.info()) throw std::runtime_error("ImageLoaderPNG::s_LoadPNG:167");
@@ -208,6 +230,8 @@ void ImageLoaderPNG::s_LoadPNG(sdk::stream::stream_in& stream, Image& image, Ima
   if (depth == 0) throw std::runtime_error("ImageLoaderPNG::s_LoadPNG:170");
   if (h.hasTrns && (depth == 1 || depth == 3)) ++depth;
   if (h.width > INT_MAX || h.height > INT_MAX) throw std::runtime_error("Image::Create:60");
+  // Refused before the image is made: a few bytes must not buy a large buffer.
+  if (!DataCanFill(h, idatBytes)) throw std::runtime_error("ImageLoaderPNG::s_LoadPNG:180");
 
   // libpng must deliver exactly depth bytes per pixel into the unpadded rows.
   png_size_t rowBytes = 0;

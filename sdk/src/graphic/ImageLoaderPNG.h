@@ -38,7 +38,11 @@ public:
   //   "ImageLoaderPNG::s_LoadPNG:175"  a chunk other than IDAT runs past the
   //                                    end of the stream (tested first)
   //   "ImageLoaderPNG::s_LoadPNG:180"  data rejected by libpng (bad CRC,
-  //                                    damaged compressed data, bad header)
+  //                                    damaged compressed data, bad header),
+  //                                    or image data larger than 1032 times
+  //                                    the IDAT bytes (deflate's largest
+  //                                    expansion; tested before the image is
+  //                                    made)
   // The stream's Read error passes through unchanged. The image is untouched
   // unless the failure happens while rows are decoded.
   static void s_LoadPNG(sdk::stream::stream_in& stream, Image& image, ImageInfo& info);

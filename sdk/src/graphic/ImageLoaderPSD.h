@@ -64,8 +64,9 @@ public:
   int LayerCount() override;
   // Decodes layer index. std::logic_error "ImageLoaderPSD::LayerLoad:75" for
   // a bad index; "Image::Create:59" for an empty layer (a folder divider);
-  // "ImageLoaderPSD::Decode:300" when raw channel data or a row-length table
-  // lies past the end of the stream (tested before the image is made);
+  // "ImageLoaderPSD::Decode:300" when raw channel data, a row-length table or
+  // the packed rows it lists lie past the end of the stream (tested before
+  // the image is made);
   // PackBits rows that overrun their row: "memory_out::Fill:66"/":77",
   // "memory_in::Read:42"; the stream's errors for data past its end.
   void LayerLoad(int index, Image& image) override;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 #include "graphic/BigEndian.h"
@@ -129,14 +130,26 @@ void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
   const bool alpha = std::any_of(record.channels.begin(), record.channels.end(),
                                  [](const info_t::channel_t& c) { return c.id == 65535; });
   const int depth = m_colorBytes + (alpha ? 1 : 0);
-  // The channel data must lie inside the stream before the image is made.
+  sdk::stream::stream_in& s = *m_stream;
+  // Every byte a channel reads must lie inside the stream before the image is
+  // made: a raw plane whole; a PackBits row-length table and all the packed
+  // rows it lists (their total, not just the table, so a few bytes declaring a
+  // huge row cannot make the image and row buffer first).
+  std::vector<std::vector<std::uint16_t>> tables(record.channels.size());
   if (record.width >= 1 && record.height >= 1) {
-    const long long size = m_stream->GetSize();
-    for (const info_t::channel_t& c : record.channels) {
+    const long long size = s.GetSize();
+    for (std::size_t i = 0; i < record.channels.size(); ++i) {
+      const info_t::channel_t& c = record.channels[i];
       if (c.id == -1) continue;
-      const long long end = c.rowTablePosition == 0
-                                ? c.dataPosition + static_cast<long long>(record.width) * record.height
-                                : c.rowTablePosition + 2LL * record.height;
+      long long end = c.dataPosition;
+      if (c.rowTablePosition == 0) {
+        end += static_cast<long long>(record.width) * record.height;
+      } else {
+        if (c.rowTablePosition + 2LL * record.height > size) throw std::runtime_error("ImageLoaderPSD::Decode:300");
+        s.SetPos(c.rowTablePosition);
+        be::ReadU16Table(s, record.height, tables[i]);
+        end = std::accumulate(tables[i].begin(), tables[i].end(), end);
+      }
       if (end > size) throw std::runtime_error("ImageLoaderPSD::Decode:300");
     }
   }
@@ -146,11 +159,10 @@ void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
   const int height = record.height;
   const std::size_t stride = static_cast<std::size_t>(image.Stride());
   std::vector<unsigned char> row(static_cast<std::size_t>(width), 0);
-  std::vector<std::uint16_t> lengths;
   std::vector<unsigned char> packed;
-  sdk::stream::stream_in& s = *m_stream;
 
-  for (const info_t::channel_t& c : record.channels) {
+  for (std::size_t i = 0; i < record.channels.size(); ++i) {
+    const info_t::channel_t& c = record.channels[i];
     if (c.id == -1) continue;
     unsigned char* destination = image.Data();
     if (c.rowTablePosition == 0) {
@@ -160,8 +172,7 @@ void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
         PutChannel(destination, row.data(), depth, width, c.id);
       }
     } else {
-      s.SetPos(c.rowTablePosition);
-      be::ReadU16Table(s, height, lengths);
+      const std::vector<std::uint16_t>& lengths = tables[i];
       s.SetPos(c.dataPosition);
       packed.resize(*std::max_element(lengths.begin(), lengths.end()));
       for (int y = 0; y < height; ++y, destination += stride) {

@@ -28,7 +28,9 @@ bool ClipRect(const Image& image, int& x, int& y, int& w, int& h) {
 bool ClipBlt(const Image& dst, const Image& src, int& dx, int& dy, int& w, int& h, int& sx, int& sy) {
   if (!dst.IsValid() || !src.IsValid()) return false;
   long long cdx = dx, cdy = dy, cw = w, ch = h, csx = sx, csy = sy;
-  // Order as documented: both source corrections, then both destination ones.
+  // Source corrections first, then destination ones: a destination corner still
+  // negative after the source step takes only the rest, so each axis advances by
+  // the largest of 0, -d and -s, as ClipBlt's comment in Pixel.h states.
   if (csx < 0) { cdx -= csx; cw += csx; csx = 0; }
   if (csy < 0) { cdy -= csy; ch += csy; csy = 0; }
   if (cdx < 0) { cw += cdx; csx -= cdx; cdx = 0; }

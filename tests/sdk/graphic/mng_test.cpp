@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GraphicTestUtil.h"
+#include "MngWriter.h"
 #include "graphic/ImageLoaderMNG.h"
 #include "stream/StreamBuffer.h"
 #include "stream/StreamMemory.h"
@@ -200,7 +201,7 @@ TEST(MngWriter, FrameSetsReadBack) {
   layers[1].image = Image(Gray, 1, 2);
   layers[1].info.comment = "second";
   sdk::stream::buffer_io out;
-  fx::WriteMng(out, 320, 200, layers);
+  mng::WriteMng(out, 320, 200, layers);
 
   Mng mng(out.bytes);
   ASSERT_EQ(mng.loader.LayerCount(), 2);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "GraphicTestUtil.h"
 #include "graphic/ImageLoaderPNG.h"
@@ -160,10 +161,19 @@ TEST(PngLoader, BadFilesThrowAndTouchNothing) {
   fx::Append(badDepth, fx::IEND());
   Bytes noHeader = fx::PngSignature();
   fx::Append(noHeader, fx::IEND());
+  // 10000 x 10000 palette pixels decode to 300 MB; refused before any
+  // allocation. 1-bit samples keep the IDAT bytes that could inflate to the
+  // stored rows small.
   Bytes hugeHeader = fx::PngSignature();
-  fx::Append(hugeHeader, fx::IHDR(60000, 60000, 8, 6));  // refused before any allocation
-  fx::Append(hugeHeader, fx::Chunk("IDAT", fx::ZlibStored({})));
+  fx::Append(hugeHeader, fx::IHDR(10000, 10000, 1, 3));
+  fx::Append(hugeHeader, fx::PLTE({0, 0, 0, 255, 255, 255}));
+  fx::Append(hugeHeader, fx::Chunk("IDAT", Bytes(16384, 0)));
   fx::Append(hugeHeader, fx::IEND());
+  // 240 MB of pixels whose 11 IDAT bytes cannot inflate to even one row.
+  Bytes scantData = fx::PngSignature();
+  fx::Append(scantData, fx::IHDR(1000000, 60, 8, 6));
+  fx::Append(scantData, fx::Chunk("IDAT", fx::ZlibStored({})));
+  fx::Append(scantData, fx::IEND());
   const Bytes truncatedHeader(good.begin(), good.begin() + 20);
   const Bytes cutInLength(good.begin(), good.begin() + 12);
   Bytes hugeText = fx::PngSignature();  // declares 1.5 GiB of text
@@ -176,6 +186,7 @@ TEST(PngLoader, BadFilesThrowAndTouchNothing) {
       {badDepth, "ImageLoaderPNG::s_LoadPNG:180"},
       {noHeader, "ImageLoaderPNG::s_LoadPNG:180"},
       {hugeHeader, "Image::Create:60"},
+      {scantData, "ImageLoaderPNG::s_LoadPNG:180"},
       {truncatedHeader, "ImageLoaderPNG::s_LoadPNG:175"},
       {hugeText, "ImageLoaderPNG::s_LoadPNG:175"},
       {cutInLength, "memory_in::Read:42"},
@@ -188,6 +199,24 @@ TEST(PngLoader, BadFilesThrowAndTouchNothing) {
     EXPECT_EQ(image.Width(), 1);
     EXPECT_EQ(image.Data()[0], 42);
   }
+}
+
+TEST(PngLoader, BestCompressedDataPassesTheInflateBound) {
+  // All-zero rows at zlib's best level come close to deflate's 1032:1 limit.
+  const uLong rawSize = 2048 * (1 + 2048);
+  const Bytes raw(rawSize, 0);
+  Bytes packed(compressBound(rawSize));
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  ASSERT_EQ(compress2(packed.data(), &packedSize, raw.data(), rawSize, 9), Z_OK);
+  packed.resize(packedSize);
+  ASSERT_GT(rawSize / packedSize, 900u);
+  Bytes file = fx::PngSignature();
+  fx::Append(file, fx::IHDR(2048, 2048, 8, 0));
+  fx::Append(file, fx::Chunk("IDAT", packed));
+  fx::Append(file, fx::IEND());
+  const Image image = LoadPng(file);
+  EXPECT_EQ(std::make_pair(image.Width(), image.Height()), std::make_pair(2048, 2048));
+  EXPECT_EQ(Pixels(image), Bytes(2048 * 2048, 0));
 }
 
 TEST(PngLoader, StreamEndingInsideTheRowsPassesTheStreamError) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "GraphicTestUtil.h"
@@ -133,14 +134,57 @@ TEST(PsdLoader, ExtraCompositeChannelIsNeverRead) {
 }
 
 TEST(PsdLoader, MissingChannelDataIsRefusedBeforeTheImageIsMade) {
-  Bytes file = fx::PsdWrite(File(3, {{1, 2}, {3, 4}, {5, 6}}));
-  file.pop_back();
-  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
-  ImageLoaderPSD loader(in);
-  Image image(Gray, 1, 1);
-  ImageInfo info;
-  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { loader.Load(image, info); }), "ImageLoaderPSD::Decode:300");
-  EXPECT_EQ(image.Depth(), Gray);
+  // Files of a few dozen bytes whose header or row tables promise more data
+  // than they hold; the 80M-pixel rows would cost a 240 MB image and an 80 MB
+  // row buffer if the image were made before the data is confirmed.
+  constexpr std::uint32_t kWide = 80'000'000;
+  auto widened = [](Bytes file) {  // the header's width field
+    Bytes width;
+    fx::PutBE32(width, kWide);
+    std::copy(width.begin(), width.end(), file.begin() + 18);
+    return file;
+  };
+  Bytes raw = fx::PsdWrite(File(3, {{1, 2}, {3, 4}, {5, 6}}));
+  raw.pop_back();
+  Bytes packed = fx::PsdWrite(File(3, {{1, 2}, {3, 4}, {5, 6}}, 1));
+  packed.pop_back();  // the last packed row loses a byte
+  // A layer whose one packed row is listed as 65535 bytes long.
+  fx::PsdFile layered = File(3, {});
+  layered.layerSection = true;
+  fx::PsdChannel red = Channel(0, {}, true);
+  red.packedRows = {{0x01, 0xA5, 0x5A}};
+  layered.layers = {Layer({red})};
+  layered.layers[0].right = static_cast<std::int32_t>(kWide);
+  Bytes longRow = fx::PsdWrite(layered);
+  const Bytes block = {0, 1, 0, 3, 0x01, 0xA5, 0x5A};  // compression, row table, row
+  const auto at = std::search(longRow.begin(), longRow.end(), block.begin(), block.end());
+  ASSERT_NE(at, longRow.end());
+  at[2] = at[3] = 0xFF;
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    int layer;  // -1: the composite
+  };
+  const Case cases[] = {
+      {"raw plane cut short", raw, -1},
+      {"raw plane, wide", widened(fx::PsdWrite(File(3, {{1, 2}, {3, 4}, {5, 6}}))), -1},
+      {"packed rows cut short", packed, -1},
+      {"packed rows cut short, wide", widened(packed), -1},
+      {"layer row longer than the file, wide", longRow, 0},
+  };
+  for (const Case& c : cases) {
+    sdk::stream::memory_in in(c.file.data(), static_cast<int>(c.file.size()));
+    ImageLoaderPSD loader(in);
+    Image image(Gray, 1, 1);
+    ImageInfo info;
+    const std::string error = ErrorOf<std::runtime_error>([&] {
+      if (c.layer < 0) loader.Load(image, info);
+      else loader.LayerLoad(c.layer, image);
+    });
+    EXPECT_EQ(error, "ImageLoaderPSD::Decode:300") << c.name;
+    EXPECT_EQ(std::make_pair(image.Depth(), image.Width()), std::make_pair(int(Gray), 1)) << c.name;
+  }
 }
 
 TEST(PsdLoader, LoadResetsPlacementAndNames) {
