@@ -80,8 +80,9 @@ public:
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     if (m_handle) SDL_GetWindowPosition(m_handle, &wx, &wy);
-    mouseX_ = gx - wx;
-    mouseY_ = gy - wy;
+    const auto pointer = LayOutFrame(kScreenWidth, kScreenHeight).ToFrame({gx - wx, gy - wy});
+    mouseX_ = pointer.x;
+    mouseY_ = pointer.y;
     return true;
   }
 
@@ -90,7 +91,9 @@ public:
   int GetMouseY() override { return mouseY_; }
 
   void SetMousePos(int x, int y) override {
-    if (m_handle) SDL_WarpMouseInWindow(m_handle, x, y);
+    if (!m_handle) return;
+    const auto target = LayOutFrame(kScreenWidth, kScreenHeight).ToOutput({x, y});
+    SDL_WarpMouseInWindow(m_handle, target.x, target.y);
   }
 
   bool IsCtrlDown() override {

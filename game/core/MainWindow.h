@@ -14,11 +14,12 @@ public:
   virtual bool Pump() = 0;
   // The input code of this frame while the window is active, else 0.
   virtual eKeyCode GetInput() = 0;
-  // The pointer in client coordinates as sampled by the last Pump; it can lie
-  // outside the client area.
+  // The pointer in frame coordinates (the 800x600 screen image, wherever
+  // full screen scales it to) as sampled by the last Pump; it can lie outside
+  // the frame, in a bar beside it or outside the window.
   virtual int GetMouseX() = 0;
   virtual int GetMouseY() = 0;
-  // Moves the system pointer to a client position.
+  // Moves the system pointer to the window pixel that shows a frame position.
   virtual void SetMousePos(int x, int y) = 0;
   // True while the window is active and Ctrl is held.
   virtual bool IsCtrlDown() = 0;

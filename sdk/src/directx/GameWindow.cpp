@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "directx/BitmapInfo.h"
 #include "directx/DDraw.h"
 #include "directx/DSound.h"
@@ -12,6 +14,56 @@ namespace sdk::directx {
 using gui::Message;
 using gui::MessageResult;
 using gui::MessageType;
+
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// One axis of ToFrame: output offset from the rectangle -> frame coordinate.
+int AxisToFrame(int offset, int frameSize, int outSize) {
+  return int(FloorDiv(std::int64_t(offset) * frameSize, outSize));
+}
+
+// One axis of ToOutput: the middle of the output pixels [first, last] whose
+// AxisToFrame is `frame`; the first alone when a shrunk frame leaves none, and
+// never past the last output pixel for a frame point inside the frame.
+int AxisToOutput(int frame, int frameSize, int outSize) {
+  std::int64_t first = CeilDiv(std::int64_t(frame) * outSize, frameSize);
+  if (frame < frameSize && outSize > 0) first = std::min<std::int64_t>(first, outSize - 1);
+  const std::int64_t last = std::max(first, CeilDiv(std::int64_t(frame + 1) * outSize, frameSize) - 1);
+  return int(FloorDiv(first + last, 2));
+}
+
+}  // namespace
+
+FrameLayout FrameLayout::Make(int frameWidth, int frameHeight, int outWidth, int outHeight, bool fit) {
+  FrameLayout layout{frameWidth, frameHeight, 0, 0, frameWidth, frameHeight};
+  if (!fit || frameWidth <= 0 || frameHeight <= 0 || outWidth <= 0 || outHeight <= 0 ||
+      (outWidth == frameWidth && outHeight == frameHeight)) {
+    return layout;
+  }
+  if (std::int64_t(outWidth) * frameHeight <= std::int64_t(outHeight) * frameWidth) {
+    layout.width = outWidth;
+    layout.height = std::max(1, int(std::int64_t(frameHeight) * outWidth / frameWidth));
+  } else {
+    layout.height = outHeight;
+    layout.width = std::max(1, int(std::int64_t(frameWidth) * outHeight / frameHeight));
+  }
+  layout.x = (outWidth - layout.width) / 2;
+  layout.y = (outHeight - layout.height) / 2;
+  return layout;
+}
+
+FrameLayout::Point FrameLayout::ToFrame(Point output) const {
+  if (width <= 0 || height <= 0) return output;
+  return {AxisToFrame(output.x - x, frameWidth, width), AxisToFrame(output.y - y, frameHeight, height)};
+}
+
+FrameLayout::Point FrameLayout::ToOutput(Point frame) const {
+  if (frameWidth <= 0 || frameHeight <= 0) return frame;
+  return {x + AxisToOutput(frame.x, frameWidth, width), y + AxisToOutput(frame.y, frameHeight, height)};
+}
 
 GameWindow::~GameWindow() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) DropRenderer();
@@ -116,25 +168,20 @@ void GameWindow::Present(const graphic::Image& image) {
     SDL_FreeSurface(converted);
   }
 
-  SDL_Rect target{0, 0, width, height};
   int outWidth = 0, outHeight = 0;
-  if (m_fullScreen && SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0 &&
-      (outWidth != width || outHeight != height) && outWidth > 0 && outHeight > 0) {
-    // Fit inside the output with the aspect kept.
-    if (std::int64_t(outWidth) * height <= std::int64_t(outHeight) * width) {
-      target.w = outWidth;
-      target.h = int(std::int64_t(height) * outWidth / width);
-    } else {
-      target.h = outHeight;
-      target.w = int(std::int64_t(width) * outHeight / height);
-    }
-    target.x = (outWidth - target.w) / 2;
-    target.y = (outHeight - target.h) / 2;
-  }
+  const bool fit = m_fullScreen && SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
+  const FrameLayout layout = FrameLayout::Make(width, height, outWidth, outHeight, fit);
+  const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_RenderClear(m_renderer);
   SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
   SDL_RenderPresent(m_renderer);
+}
+
+FrameLayout GameWindow::LayOutFrame(int frameWidth, int frameHeight) const {
+  int outWidth = 0, outHeight = 0;
+  if (m_handle) SDL_GetWindowSize(m_handle, &outWidth, &outHeight);
+  return FrameLayout::Make(frameWidth, frameHeight, outWidth, outHeight, m_fullScreen && m_handle);
 }
 
 }  // namespace sdk::directx

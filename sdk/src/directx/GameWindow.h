@@ -12,6 +12,38 @@ struct SDL_Texture;
 
 namespace sdk::directx {
 
+// Where a frame lies in an output area (a window's client area), and the
+// mapping of points between the two. Points map linearly, rounded toward
+// minus infinity, and are not clamped: a point in a black bar beside the
+// frame maps to a frame point outside 0..frameWidth-1 x 0..frameHeight-1, so
+// a hit test against the frame misses it rather than taking the spot at the
+// frame's edge.
+struct FrameLayout {
+  struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+  };
+
+  int frameWidth = 0;  // the frame's own size, pixels
+  int frameHeight = 0;
+  int x = 0;  // the rectangle it covers in the output
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  // One frame pixel to one output pixel at the top-left corner; when `fit`
+  // and the output's size differs (both sizes > 0), scaled to fit the output
+  // with the aspect kept (at least 1 x 1) and centred.
+  static FrameLayout Make(int frameWidth, int frameHeight, int outWidth, int outHeight, bool fit);
+
+  // Output point -> the frame point shown there.
+  Point ToFrame(Point output) const;
+  // Frame point -> the middle output pixel of those that show it, so that
+  // ToFrame gives the point back whenever the frame is not shrunk.
+  Point ToOutput(Point frame) const;
+};
+
 // The deriving window implements WndProc and creates itself with
 // Window::Create. OnMessage handles, before WndProc sees them:
 //   Create   records the window's rectangle and style, binds the sound device
@@ -41,10 +73,15 @@ class GameWindow : public gui::Window {
 
   // Draws the whole image at the top-left corner of the client area, one
   // image pixel to one window pixel; in a full screen whose size differs
-  // from the image, scaled to fit with its aspect kept and centred on black.
+  // from the image, scaled to fit with its aspect kept and centred on black
+  // (FrameLayout::Make).
   // Nothing without a window or for an empty image; SDL failures are not
   // reported.
   void Present(const graphic::Image& image);
+
+  // The layout Present gives a frame of the size given now, in window
+  // coordinates (SDL_GetWindowSize; without a window, one to one).
+  FrameLayout LayOutFrame(int frameWidth, int frameHeight) const;
 
   gui::MessageResult OnMessage(const gui::Message& message) override;
 
