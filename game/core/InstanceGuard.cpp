@@ -1,6 +1,7 @@
 #include "core/InstanceGuard.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ std::string cInstanceGuard::DefaultName() {
   return "KestraKestraMutex";
 }
 
-cInstanceGuard::cInstanceGuard(std::string name) : name_(std::move(name)) {}
+cInstanceGuard::cInstanceGuard(std::string name)
+    : address_(std::move(name) + "." + std::to_string(::getuid())) {}
 
 cInstanceGuard::~cInstanceGuard() { Release(); }
 
@@ -38,7 +40,7 @@ bool cInstanceGuard::Acquire() {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   sockaddr_un address;
-  const socklen_t length = MakeAddress(name_, address);
+  const socklen_t length = MakeAddress(address_, address);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
     ::close(fd);
     return false;
@@ -51,8 +53,11 @@ bool cInstanceGuard::Acquire() {
 bool cInstanceGuard::NotifyRunning() {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
+  // Bounds both the connect (a full backlog) and the send.
+  const timeval timeout{kNotifyTimeoutMs / 1000, (kNotifyTimeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
   sockaddr_un address;
-  const socklen_t length = MakeAddress(name_, address);
+  const socklen_t length = MakeAddress(address_, address);
   bool done = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
   if (done) {
     const char request = 'R';

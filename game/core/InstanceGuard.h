@@ -1,10 +1,11 @@
 #pragma once
 #include <string>
 
-// The single-instance guard: an abstract-namespace Unix socket of the guard
-// name. The copy that binds it runs the game and listens; a later copy finds
-// it bound, connects to ask the first to restore and raise its window, and
-// ends.
+// The single-instance guard: an abstract-namespace Unix socket named by the
+// guard name and the user id (abstract names are shared by every user of the
+// network namespace; each user's copies have a guard of their own). The copy
+// that binds it runs the game and listens; a later copy finds it bound,
+// connects to ask the first to restore and raise its window, and ends.
 class cInstanceGuard {
 public:
   // The guard name: "KestraKestraMutex", or the value of the environment
@@ -21,7 +22,8 @@ public:
   // holds it, or when it cannot be made (treated like a running copy).
   bool Acquire();
   // Asks the copy holding the guard to raise its window. False when none
-  // answered.
+  // took the request within kNotifyTimeoutMs (a holder that does not accept
+  // does not hold a later copy up).
   bool NotifyRunning();
   // Takes the requests of later copies; true when at least one came.
   bool TakeRaiseRequests();
@@ -31,7 +33,9 @@ public:
   // The guard this process holds, or null.
   static cInstanceGuard* Current();
 
+  static constexpr int kNotifyTimeoutMs = 1000;
+
 private:
-  std::string name_;
+  std::string address_;  // the abstract socket name, without its leading NUL
   int socket_ = -1;
 };
