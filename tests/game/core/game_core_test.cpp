@@ -52,6 +52,15 @@ std::string ReadLog() {
   return text.str();
 }
 
+// How often text is in the log so far; the log is shared by the whole test
+// program, so tests compare counts before and after.
+size_t CountInLog(const std::string& text) {
+  const std::string log = ReadLog();
+  size_t count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
 TEST(ScriptFolder, RoutedByNamePrefix) {
   const std::pair<const char*, const char*> cases[] = {
       {"_init", "system"}, {"_x", "system"},     {"kkintro", "system"}, {"KKINTRO", "system"},
@@ -135,6 +144,8 @@ private:
 };
 
 TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOn) {
+  const size_t errorsBefore = CountInLog("ERROR: ");
+  const size_t failedBefore = CountInLog("SCRIPT_CODE: .no_such_word\n");
   TestCore core;
   core.scripts["_init"] = "first\n.no_such_word\nskipped\nafter\n\nlast\n";
   core.ScriptExecution::Load("_init");
@@ -152,7 +163,8 @@ TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(core.saves, 1);  // the closing save, also when the last script ended
   EXPECT_EQ(core.snapshots, static_cast<int>(core.states.size()));
   if (!sdk::debug::IsDebuggerPresent()) {
-    EXPECT_NE(ReadLog().find("ERROR: "), std::string::npos);
+    EXPECT_GT(CountInLog("ERROR: "), errorsBefore);
+    EXPECT_EQ(CountInLog("SCRIPT_CODE: .no_such_word\n"), failedBefore + 1);  // the failing line
   }
 }
 

@@ -27,6 +27,12 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A program folder in a temporary folder: a copy of the program (its folder
 // is the program folder) and a "data" folder of loose files.
 class ProgramFolder {
@@ -71,8 +77,22 @@ std::string GuardName() { return "kestra-test-" + std::to_string(getpid()); }
 
 TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
   ProgramFolder folder;
+  // The frame sets of the reading mode: its shortcut bar, the message box and
+  // the box's wait, skip and auto marks.
+  const fs::path frames = fs::path(KESTRA_BINARY_DIR) / "sample" / "tree" / "system";
+  for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"}) {
+    const fs::path source = frames / (std::string(name) + ".mng");
+    ASSERT_TRUE(fs::is_regular_file(source)) << source << " missing: build the target sample_data";
+    fs::copy_file(source, folder.Root() / "data" / "system" / source.filename());
+  }
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", ".data G1 score\n?$score = 42\n");
   ASSERT_EQ(folder.Run(GuardName()), 0);
+
+  // Every turn built its reading mode: the only error logged is the init
+  // script running past its end.
+  const std::string log = ReadFile(folder.Root() / "debug.txt");
+  EXPECT_EQ(CountOf(log, "ERROR"), 1u) << log;
+  EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: _init [")), std::string::npos) << log;
 
   const fs::path save = folder.Root() / "save";
   for (const char* name : {"static.dat", "readed.dat", "config.dat"})
