@@ -140,11 +140,27 @@ TEST_F(GameWindowTest, FullScreenStateRules) {
 
 TEST_F(GameWindowTest, AltEnterAndMaximizeSwitchWithoutPassingOn) {
   const Message altEnter = Make(handle, MessageType::KeyUp, SDLK_RETURN, KMOD_LALT);
+  SDL_SetWindowPosition(handle, 40, 30);
+  Message moved = Make(handle, MessageType::Move);  // as the event pump reports it
+  moved.x = 40;
+  moved.y = 30;
+  Window::s_WndProc(moved);
+  int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+  SDL_GetWindowPosition(handle, &x0, &y0);
+  SDL_GetWindowSize(handle, &w0, &h0);
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(Window::s_WndProc(altEnter), 0);
     EXPECT_TRUE(window.IsFullScreen());
     EXPECT_EQ(Window::s_WndProc(altEnter), 0);
     EXPECT_FALSE(window.IsFullScreen());
+    // Back in a window at the same place and size, however often.
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(handle, &x, &y);
+    SDL_GetWindowSize(handle, &w, &h);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
   }
   EXPECT_FALSE(window.Saw(MessageType::KeyUp));
 

@@ -324,4 +324,26 @@ TEST_F(SoundBufferTest, MixingRacesNoOperation) {
   EXPECT_FALSE(survivor.IsPlaying());  // released by ReleaseAll
 }
 
+// Without an audio device there is no sound and no error: no mixer, buffers
+// are not created, and every operation on them does nothing. Run in a fresh
+// copy of the test program, whose device has not been opened yet.
+TEST(SoundWithoutDevice, NothingPlaysAndNothingFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        bool silent = DSound::GetDevice() == nullptr && DSound::ShareDevice() == nullptr;
+        SoundBuffer buffer;
+        silent = silent && !buffer.Create(2, 16, 44100, 4000);
+        buffer.Play(true);
+        buffer.SetVolume(1, 2);
+        silent = silent && !buffer.IsPlaying() && buffer.GetPos() == 0;
+        DSound::Bind(reinterpret_cast<sdk::gui::WindowHandle>(1));
+        silent = silent && !DSound::IsBound();
+        DSound::Unbind();
+        std::_Exit(silent ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
