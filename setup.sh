@@ -55,10 +55,10 @@ case "$cmd" in
   test)
     deps
     build_test
+    build_release
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     (cd build/asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
-    build_release
     ;;
   run)
     deps
