@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -102,6 +103,7 @@ public:
   std::map<std::string, std::string> scripts;
   std::vector<std::shared_ptr<state_log_t>> states;
   std::function<void(RecordingState&)> setupState;
+  std::function<void()> onSave;
   bool failStates = false;
   int loads = 0, saves = 0, snapshots = 0;
 
@@ -114,7 +116,10 @@ public:
 
 protected:
   void LoadBase() override { ++loads; }
-  void SaveBase() override { ++saves; }
+  void SaveBase() override {
+    ++saves;
+    if (onSave) onSave();
+  }
   void Snapshot() override { ++snapshots; }
   cStateBase* CreateMainState(bool) override {
     if (failStates) throw std::runtime_error("no state");
@@ -185,6 +190,34 @@ TEST_F(GameCoreTest, ClosingSaveRunsWhenAnErrorLeavesTheLoop) {
   core.ScriptExecution::Load("_init");
   EXPECT_THROW(core.Run(), int);
   EXPECT_EQ(core.saves, 1);
+}
+
+// A closing save that throws something other than a std::exception is
+// logged as unknown and never escapes Run, also while a turn's error leaves it.
+TEST_F(GameCoreTest, UnknownErrorFromTheClosingSaveIsLogged) {
+  for (bool turnThrows : {false, true}) {
+    const size_t before = CountInLog("ERROR: UNKNOWN\n");
+    TestCore core;
+    core.scripts["_init"] = "text\n";
+    core.onSave = [] { throw 3; };
+    if (turnThrows)
+      core.setupState = [](RecordingState& state) { state.onRun = [] { throw 7; }; };
+    core.ScriptExecution::Load("_init");
+    if (turnThrows) {
+      try {
+        core.Run();
+        ADD_FAILURE() << "the turn's error did not leave Run";
+      } catch (int e) {
+        EXPECT_EQ(e, 7);  // the turn's error, not the save's
+      }
+    } else {
+      EXPECT_NO_THROW(core.Run());
+    }
+    EXPECT_EQ(core.saves, 1) << turnThrows;
+    if (!sdk::debug::IsDebuggerPresent()) {
+      EXPECT_EQ(CountInLog("ERROR: UNKNOWN\n"), before + 1) << turnThrows;
+    }
+  }
 }
 
 TEST_F(GameCoreTest, StateWordReplacesTheReadingStateAndEndsAutoMode) {

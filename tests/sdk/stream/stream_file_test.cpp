@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +74,46 @@ TEST_F(StreamFile, MissingFileIsLoggedAndReported) {
       "\tDESCRIPTION: No such file or directory\n"
       "\tFILE_PATH: " + path + "\n";
   EXPECT_EQ(LogTail(record.size()), record);
+}
+
+// Each failing call logs the inner error with its code and the path, then
+// throws the outer text.
+TEST_F(StreamFile, InnerErrorsAreLoggedWithCodeAndPath) {
+  Put("ten", "0123456789");
+  const std::string ten = PathOf("ten");
+  const std::string missing = PathOf("no/such/folder");
+  file_in in(ten.c_str());
+  file_out out(PathOf("out").c_str());
+  const struct {
+    std::function<void()> provoke;
+    const char* outer;
+    const char* inner;
+    int code;
+    std::string path;
+  } cases[] = {
+      {[&] { in.Seek(-1); }, "stream_file::Seek:60", "stream_file::impl::Seek:131", EINVAL, ten},
+      {[&] { in.SetPos(1); in.Seek(INT_MAX); }, "stream_file::Seek:60",
+       "stream_file::impl::Seek:131", EOVERFLOW, ten},
+      {[&] { in.SetPos(-1); }, "stream_file::SetPos:61", "stream_file::impl::SetPos:142", EINVAL,
+       ten},
+      {[&] { file_out f(missing.c_str()); }, "stream_file::OpenWrite:56",
+       "stream_file::impl::OpenWrite:88", ENOENT, missing},
+      {[&] { out.SetPos(INT_MAX); out.Write("b", 1); }, "file_out::Write:63",
+       "stream_file::impl::Write:164", EFBIG, PathOf("out")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf(c.provoke), c.outer) << c.inner;
+    if (sdk::debug::IsDebuggerPresent()) continue;
+    char code[32];
+    std::snprintf(code, sizeof code, "%d (0x%08X)", c.code, static_cast<unsigned>(c.code));
+    const std::string record = std::string("ERROR: sdk::debug::windows_error(") + c.inner +
+                               ")\n\tERROR CODE : " + code +
+                               "\n\tDESCRIPTION: " + std::strerror(c.code) +
+                               "\n\tFILE_PATH: " + c.path + "\n";
+    EXPECT_EQ(LogTail(record.size()), record) << c.inner;
+  }
+  EXPECT_EQ(in.GetPos(), 1);  // a refused move keeps the position
+  EXPECT_EQ(out.GetSize(), 0);
 }
 
 TEST_F(StreamFile, ShortReadIsAnErrorAndKeepsThePosition) {
