@@ -1,16 +1,18 @@
 // Rows of the blend benchmark for the masked paint and the cross-fade, each
-// beside pixman doing the same work: OVER with a solid source through an a8
-// mask (mask paint), and OVER of an image through a solid mask (cross-fade).
-// Args: width, height, and for the mask paint the mask content (0 text-like
-// runs of empty, full and edge coverage; 1 every coverage value in turn).
+// measured side by side with pixman doing the same work in the same run: OVER
+// with a solid source through an a8 mask (mask paint), and OVER of an opaque
+// image through a solid mask (cross-fade). Counters as in blend_rows.cpp.
+// Mask content: "strokes" (text-like runs of empty, full and edge coverage)
+// or "ramp" (every coverage value in turn).
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
+#include <cstdio>
+#include <utility>
 
+#include "SideBySide.h"
 #include "graphic/Image.h"
 #include "graphic/blend/BlendMode.h"
 #include "graphic/blend/MaskFill.h"
@@ -18,13 +20,15 @@
 
 namespace {
 
+using blendbench::PixmanPicture;
+using blendbench::SideBySide;
 using sdk::graphic::Image;
 
 constexpr std::uint32_t kPaint = 0x00E0C0A0;  // R E0, G C0, B A0
 
-// Mask bytes of w x h pixels, rows packed.
-std::vector<std::uint8_t> MaskBytes(int w, int h, int kind) {
-  std::vector<std::uint8_t> m(static_cast<std::size_t>(w) * h);
+// Mask of w x h pixels; kind 0 strokes, 1 ramp.
+Image Mask(int w, int h, int kind) {
+  Image m(1, w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       std::uint8_t v;
@@ -36,7 +40,7 @@ std::vector<std::uint8_t> MaskBytes(int w, int h, int kind) {
         const int c = (x + y / 3) % 12;
         v = y % 4 == 3 || c < 5 ? 0 : c == 5 ? 96 : c == 10 ? 160 : c == 11 ? 40 : 255;
       }
-      m[static_cast<std::size_t>(y) * w + x] = v;
+      m.Data()[y * m.Stride() + x] = v;
     }
   }
   return m;
@@ -48,94 +52,66 @@ Image Noise(int depth, int w, int h, std::uint32_t seed) {
   return im;
 }
 
-void MaskPaint(benchmark::State& state, int depth) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const auto bytes = MaskBytes(w, h, static_cast<int>(state.range(2)));
-  Image mask(1, w, h);
-  std::memcpy(mask.Data(), bytes.data(), bytes.size());
+void RunMaskPaint(benchmark::State& state, int depth, int w, int h, int kind) {
+  const Image mask = Mask(w, h, kind);
   Image dst = Noise(depth, w, h, 7);
-  for (auto _ : state) {
-    sdk::graphic::BlendMaskFill(dst, mask, kPaint, 0, 0, w, h, 0, 0, sdk::graphic::BlendMode::Normal, 255);
-    benchmark::DoNotOptimize(dst.Data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * w * h);
-}
-
-void PixmanOverSolidA8(benchmark::State& state, pixman_format_code_t format, int bytesPerPixel) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  auto maskBytes = MaskBytes(w, h, static_cast<int>(state.range(2)));
-  const int dstStride = (w * bytesPerPixel + 3) & ~3, maskStride = (w + 3) & ~3;
-  std::vector<std::uint32_t> dstBits(static_cast<std::size_t>(dstStride / 4) * h);
-  std::vector<std::uint32_t> maskBits(static_cast<std::size_t>(maskStride / 4) * h);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(reinterpret_cast<std::uint8_t*>(maskBits.data()) + y * maskStride, &maskBytes[std::size_t(y) * w], w);
-  std::uint32_t seed = 7;
-  for (auto& v : dstBits) v = seed = seed * 1664525u + 1013904223u;
+  PixmanPicture pmask(mask, false), pdst(dst, false);
   const pixman_color_t colour{0xE0E0, 0xC0C0, 0xA0A0, 0xFFFF};
   pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-  pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, w, h, maskBits.data(), maskStride);
-  pixman_image_t* dst = pixman_image_create_bits(format, w, h, dstBits.data(), dstStride);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, dst, 0, 0, 0, 0, 0, 0, w, h);
-    benchmark::DoNotOptimize(dstBits.data());
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(dst);
-  pixman_image_unref(mask);
+  SideBySide(
+      state, static_cast<long>(w) * h,
+      [&] {
+        sdk::graphic::BlendMaskFill(dst, mask, kPaint, 0, 0, w, h, 0, 0, sdk::graphic::BlendMode::Normal, 255);
+        benchmark::DoNotOptimize(dst.Data());
+      },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, pmask.image, pdst.image, 0, 0, 0, 0, 0, 0, w, h);
+        benchmark::DoNotOptimize(pdst.bits.data());
+      });
   pixman_image_unref(solid);
-  state.SetItemsProcessed(state.iterations() * w * h);
 }
 
-void CrossFade(benchmark::State& state, int depth) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const Image from = Noise(depth, w, h, 1), to = Noise(depth, w, h, 2);
-  Image dst(depth, w, h);
-  for (auto _ : state) {
-    sdk::graphic::CrossFade(dst, from, to, 128);
-    benchmark::DoNotOptimize(dst.Data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * w * h);
-}
-
-void PixmanOverSolidMask(benchmark::State& state, pixman_format_code_t format, int bytesPerPixel) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const int stride = (w * bytesPerPixel + 3) & ~3;
-  std::vector<std::uint32_t> srcBits(static_cast<std::size_t>(stride / 4) * h), dstBits(srcBits.size());
-  std::uint32_t seed = 1;
-  for (auto& v : srcBits) v = (seed = seed * 1664525u + 1013904223u) | 0xFF000000u;  // opaque
-  for (auto& v : dstBits) v = seed = seed * 1664525u + 1013904223u;
+void RunCrossFade(benchmark::State& state, int depth, int w, int h) {
+  const Image from = Noise(depth, w, h, 1);
+  Image to = Noise(depth, w, h, 2), dst(depth, w, h);
+  PixmanPicture pdst(Noise(depth, w, h, 3), false);
+  if (depth == 4)
+    for (int i = 0; i < w * h; ++i) to.Data()[4 * i] = 255;  // pixman's source is opaque
+  PixmanPicture psrc(to, false);
   const pixman_color_t level{0, 0, 0, 0x8080};  // 128 / 255
   pixman_image_t* mask = pixman_image_create_solid_fill(&level);
-  pixman_image_t* src = pixman_image_create_bits(format, w, h, srcBits.data(), stride);
-  pixman_image_t* dst = pixman_image_create_bits(format, w, h, dstBits.data(), stride);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, w, h);
-    benchmark::DoNotOptimize(dstBits.data());
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(dst);
-  pixman_image_unref(src);
+  SideBySide(
+      state, static_cast<long>(w) * h,
+      [&] {
+        sdk::graphic::CrossFade(dst, from, to, 128);
+        benchmark::DoNotOptimize(dst.Data());
+      },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, psrc.image, mask, pdst.image, 0, 0, 0, 0, 0, 0, w, h);
+        benchmark::DoNotOptimize(pdst.bits.data());
+      });
   pixman_image_unref(mask);
-  state.SetItemsProcessed(state.iterations() * w * h);
 }
 
-void PaintArgs(benchmark::internal::Benchmark* b) {
-  for (int kind : {0, 1}) {
-    b->Args({800, 600, kind});
-    b->Args({32, 32, kind});
+const bool kRegistered = [] {
+  char name[160];
+  for (int depth : {3, 4}) {
+    const char* layout = depth == 4 ? "ABGR" : "BGR";
+    for (int kind : {0, 1})
+      for (const auto& size : {std::pair{800, 600}, std::pair{32, 32}}) {
+        const int w = size.first, h = size.second;
+        std::snprintf(name, sizeof name, "MaskPaint/Normal_onto_%s_vs_OVER_solid_a8/%dx%d/%s", layout, w, h,
+                      kind == 0 ? "strokes" : "ramp");
+        benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { RunMaskPaint(s, depth, w, h, kind); })
+            ->Unit(benchmark::kMicrosecond);
+      }
   }
-}
-void FadeArgs(benchmark::internal::Benchmark* b) { b->Args({800, 600}); }
-
-BENCHMARK_CAPTURE(MaskPaint, Bgr, 3)->Apply(PaintArgs);
-BENCHMARK_CAPTURE(PixmanOverSolidA8, r8g8b8, PIXMAN_r8g8b8, 3)->Apply(PaintArgs);
-BENCHMARK_CAPTURE(MaskPaint, Abgr, 4)->Apply(PaintArgs);
-BENCHMARK_CAPTURE(PixmanOverSolidA8, a8r8g8b8, PIXMAN_a8r8g8b8, 4)->Apply(PaintArgs);
-BENCHMARK_CAPTURE(CrossFade, Bgr, 3)->Apply(FadeArgs);
-BENCHMARK_CAPTURE(PixmanOverSolidMask, r8g8b8, PIXMAN_r8g8b8, 3)->Apply(FadeArgs);
-BENCHMARK_CAPTURE(CrossFade, Abgr, 4)->Apply(FadeArgs);
-BENCHMARK_CAPTURE(PixmanOverSolidMask, a8r8g8b8, PIXMAN_a8r8g8b8, 4)->Apply(FadeArgs);
+  for (int depth : {3, 4}) {
+    std::snprintf(name, sizeof name, "CrossFade/%s_vs_OVER_solid_mask/800x600", depth == 4 ? "ABGR" : "BGR");
+    benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { RunCrossFade(s, depth, 800, 600); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace
