@@ -44,6 +44,11 @@ KESTRA_BLEND_INLINE Lanes PixelLanes(Lanes d, Lanes s, Lanes w) {
   } else if constexpr (!IsUnweighted<Wt> && M != BlendMode::Copy && !IsSourceScaled<M>) {
     // Colour and alpha share the blend form: alpha is the blend towards 255.
     return Mix(d, Select(AlphaLanes<D>(), Splat(255), Formula<M>(d, s)), w);
+  } else if constexpr (!IsUnweighted<Wt> && M == BlendMode::Add) {
+    // Colour min(d + s * w / 255, 255) and alpha a + (255 - a) * w / 255 are
+    // one form: the alpha sum never passes 255, so the clamp leaves it.
+    const Lanes x = Select(AlphaLanes<D>(), Splat(255) - d, s);
+    return Min(d + Div255(x * w), Splat(255));
   } else {
     return Select(AlphaLanes<D>(), AlphaByte<Wt>(d, s, w), Channel<M, Wt>(d, s, w));
   }
