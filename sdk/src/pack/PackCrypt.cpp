@@ -2,21 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace sdk::pack {
 namespace {
 
 // Unaligned, aliasing-safe word access (the machine is little-endian).
 typedef std::uint32_t word_t __attribute__((may_alias, aligned(1)));
-// Eight words at once, so the bulk loop is SIMD at every optimisation level.
-typedef std::uint32_t lane_t __attribute__((vector_size(32), may_alias, aligned(1)));
-typedef std::uint32_t lane_aligned_t __attribute__((vector_size(32)));
-constexpr std::size_t kLaneWords = sizeof(lane_aligned_t) / 4;
+// Eight words at once, so the bulk loop is SIMD at every optimisation level;
+// the bulk runs on 64-byte aligned data, where no access straddles two lines.
+typedef std::uint32_t lane_t __attribute__((vector_size(32), may_alias));
+constexpr std::size_t kLanes = kTableSize / sizeof(lane_t);
+constexpr std::size_t kBulkAlign = 64;
 
-// On x86-64 the bulk loop is also built for AVX2 and chosen at load time.
+// On x86-64 the bulk loop is also built for AVX2 and for AVX-512 (whose 32
+// vector registers hold the whole pad) and chosen at load time.
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define KESTRA_CRYPT_CLONES __attribute__((target_clones("avx2", "default")))
+#define KESTRA_CRYPT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 #endif
 #ifndef KESTRA_CRYPT_CLONES
@@ -52,6 +56,17 @@ void Mix(unsigned char* data, std::size_t words, std::uint32_t seed) {
   }
 }
 
+// XORs `n` bytes at `p` with the pad's bytes from `phase` on, wrapping.
+void XorBytes(unsigned char* p, std::size_t n, const unsigned char* pad, std::size_t phase) {
+  while (n > 0) {
+    const std::size_t run = std::min(n, kTableSize - phase);
+    for (std::size_t k = 0; k < run; ++k) p[k] ^= pad[phase + k];
+    p += run;
+    n -= run;
+    phase = 0;
+  }
+}
+
 // XORs the data with a pad of up to 256 words built from the table and the
 // seed; word i of the data takes pad word i % 256.
 KESTRA_CRYPT_CLONES void Apply(unsigned char* data, std::size_t words, std::uint32_t seed, const unsigned char* table) {
@@ -61,20 +76,32 @@ KESTRA_CRYPT_CLONES void Apply(unsigned char* data, std::size_t words, std::uint
   const std::uint32_t key = Scramble(seed);
 
   const std::size_t padWords = std::min(words, kTableWords);
-  union {
-    std::uint32_t word[kTableWords];
-    lane_aligned_t lane[kTableWords / kLaneWords];
-  } pad;
+  alignas(kBulkAlign) unsigned char pad[kTableSize];
+  word_t* padWord = reinterpret_cast<word_t*>(pad);
   for (std::size_t j = 0; j < padWords; ++j)
-    pad.word[j] = t[(j + rot) & (kTableWords - 1)] ^ (key + static_cast<std::uint32_t>(j) * kStep);
+    padWord[j] = t[(j + rot) & (kTableWords - 1)] ^ (key + static_cast<std::uint32_t>(j) * kStep);
 
-  std::size_t i = 0;
-  for (; i + kTableWords <= words; i += kTableWords) {
-    lane_t* blk = reinterpret_cast<lane_t*>(data + i * 4);
-    for (std::size_t j = 0; j < kTableWords / kLaneWords; ++j) blk[j] ^= pad.lane[j];
+  // The pad is a byte stream that repeats every kTableSize bytes. The bulk
+  // starts at the first aligned byte, `head`, with the pad turned to match.
+  const std::size_t bytes = words * 4;
+  const std::size_t head = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(data) & (kBulkAlign - 1));
+  if (bytes < head + kTableSize) {
+    XorBytes(data, bytes, pad, 0);
+    return;
   }
-  word_t* w = reinterpret_cast<word_t*>(data);
-  for (std::size_t j = 0; i + j < words; ++j) w[i + j] ^= pad.word[j];
+  alignas(kBulkAlign) unsigned char turned[kTableSize];
+  std::memcpy(turned, pad + head, kTableSize - head);
+  std::memcpy(turned + kTableSize - head, pad, head);
+  const lane_t* lanes = reinterpret_cast<const lane_t*>(turned);
+  std::size_t i = head;
+  for (; i + kTableSize <= bytes; i += kTableSize) {
+    lane_t* blk = reinterpret_cast<lane_t*>(data + i);
+    // Unrolled over the whole pad, so each lane's pad word can stay in a register.
+#pragma GCC unroll 32
+    for (std::size_t j = 0; j < kLanes; ++j) blk[j] ^= lanes[j];
+  }
+  XorBytes(data, head, pad, 0);
+  XorBytes(data + i, bytes - i, pad, head);
 }
 
 }  // namespace

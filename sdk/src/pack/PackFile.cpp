@@ -1,5 +1,6 @@
 #include "pack/PackFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pack/PackFileImpl.h"
@@ -22,25 +23,36 @@ unsigned char ReadU8(pack_in& in) {
   return v;
 }
 
-// Closes the raw file on every way out.
+// Closes the raw file on every way out but Release.
 class RawFile {
 public:
   explicit RawFile(const char* path) : handle(RawOpen(path)) {}
   ~RawFile() { RawClose(handle); }
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
-  const raw_handle handle;
+  raw_handle Release() {
+    const raw_handle h = handle;
+    handle = kNoHandle;
+    return h;
+  }
+  raw_handle handle;
 };
 
 }  // namespace
 
+PackFile::impl::~impl() { RawClose(file); }
+
 bool PackFile::impl::Open(const char* p) {
+  RawClose(file);
+  file = kNoHandle;
   path = p;
   version = 0;
   dataStart = 0;
   index.clear();
-  RawFile file(p);
-  return ReadIndex(file.handle);
+  RawFile opened(p);
+  if (!ReadIndex(opened.handle)) return false;
+  file = opened.Release();
+  return true;
 }
 
 bool PackFile::impl::ReadIndex(raw_handle handle) {
@@ -56,7 +68,7 @@ bool PackFile::impl::ReadIndex(raw_handle handle) {
   for (unsigned i = 0; i < runs; ++i) crypt.MixTable(crypt.table.data(), kTableSize);
 
   pack_in in;
-  if (!ReadBlock(handle, kIndexPos, in)) return false;
+  if (!ReadBlock(handle, kIndexPos, RawSize(handle), in)) return false;
   dataStart = static_cast<std::uint32_t>(kIndexPos + 12 + in.buffer.size());
 
   char name[260];
@@ -104,16 +116,28 @@ bool PackFile::impl::Read(pack_in& out, const char* dir, const char* name) {
   if (lo == entries.size() || less(key, entries[lo].first)) return false;
 
   const std::uint32_t position = dataStart + static_cast<std::uint32_t>(entries[lo].second);
-  RawFile file(path.c_str());
-  if (file.handle == kNoHandle) return false;
-  return RawSeek(file.handle, position) && ReadBlock(file.handle, position, out);
+  // The open archive serves as long as it has its name; once it is deleted or
+  // replaced by a rename, the path is opened again, as a read by path would.
+  std::uint64_t fileSize;
+  bool named;
+  if (!RawStat(file, fileSize, named) || !named) {
+    RawClose(file);
+    file = RawOpen(path.c_str());
+    if (!RawStat(file, fileSize, named)) return false;
+  }
+  return ReadBlock(file, position, fileSize, out);
 }
 
-bool PackFile::impl::ReadBlock(raw_handle handle, std::uint64_t start, pack_in& out) {
-  const std::uint64_t fileSize = RawSize(handle);
-  // Seed and size pair in one read; the pair is deciphered on its own.
+bool PackFile::impl::ReadBlock(raw_handle handle, std::uint64_t start, std::uint64_t fileSize,
+                               pack_in& out) {
+  if (handle == kNoHandle) return false;
+  // The head and the first content bytes in one read; a small block needs no
+  // other. The head is a plain seed and the enciphered size pair.
+  alignas(4) unsigned char first[kFirstRead];
+  unsigned long got;
+  if (!RawReadUpTo(handle, start, first, sizeof first, got) || got < 12) return false;
   std::uint32_t head[3];
-  if (!RawRead(handle, head, 12)) return false;
+  std::memcpy(head, first, 12);
   crypt.seed = head[0];
   crypt.Decrypt(reinterpret_cast<unsigned char*>(head + 1), 8);
   const std::uint32_t size = head[1] == head[2] ? head[1] : 0;
@@ -122,12 +146,10 @@ bool PackFile::impl::ReadBlock(raw_handle handle, std::uint64_t start, pack_in& 
   if (start + 12 + padded > fileSize) return false;
 
   unsigned char* data = out.Prepare(static_cast<int>(size));
-  return ReadCrypted(handle, data, static_cast<unsigned long>(padded));
-}
-
-bool PackFile::impl::ReadCrypted(raw_handle handle, void* data, unsigned long length) {
-  if (!RawRead(handle, data, length)) return false;
-  crypt.Decrypt(static_cast<unsigned char*>(data), length);
+  const unsigned long have = static_cast<unsigned long>(std::min<std::uint64_t>(padded, got - 12));
+  std::memcpy(data, first + 12, have);
+  if (!RawReadAt(handle, start + 12 + have, data + have, static_cast<unsigned long>(padded) - have)) return false;
+  crypt.Decrypt(data, static_cast<unsigned long>(padded));
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The reader of one archive file.
 //
-// Open takes the archive's version, table and index into memory; every Read
-// opens the file again, reads one block and deciphers it into a pack_in.
+// Open takes the archive's version, table and index into memory and keeps the
+// file open; every Read reads one block and deciphers it into a pack_in. A Read
+// that finds the file deleted or replaced by a rename opens the path again.
 // Copies share one state (index and cipher); one PackFile and its copies serve
 // one thread at a time. Lookups fold ASCII letters (sdk::strings::str_lessi)
 // and binary-search each directory's entries in their stored order.

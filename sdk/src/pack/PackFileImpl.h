@@ -23,25 +23,35 @@ namespace sdk::pack {
 constexpr unsigned long kIndexPos = 16 + kTableSize;
 // Largest block content: the memory stream's size is a signed 32-bit count.
 constexpr std::uint32_t kMaxBlockSize = 0x7FFFFFFC;
+// Bytes read at a block's start: the head and the beginning of the content.
+constexpr unsigned long kFirstRead = 4096;
 
 class PackFile::impl {
 public:
   typedef std::vector<std::pair<std::string, unsigned long>> entries_t;
   typedef std::map<std::string, entries_t, sdk::strings::str_lessi> index_t;
 
+  impl() = default;
+  ~impl();
+  impl(const impl&) = delete;
+  impl& operator=(const impl&) = delete;
+
   bool Open(const char* path);
   bool ReadIndex(raw_handle handle);
   bool Read(pack_in& out, const char* dir, const char* name);
-  // Reads the block at the file position, `start`. Its size is checked
-  // against the rest of the file before anything is allocated.
-  bool ReadBlock(raw_handle handle, std::uint64_t start, pack_in& out);
-  bool ReadCrypted(raw_handle handle, void* data, unsigned long length);
+  // Reads the block at the file position, `start`, of a file of `fileSize`
+  // bytes. Its size is checked against the rest of the file before anything
+  // is allocated.
+  bool ReadBlock(raw_handle handle, std::uint64_t start, std::uint64_t fileSize, pack_in& out);
 
   std::uint32_t version = 0;
   PackCrypt crypt;
   std::string path;
   std::uint32_t dataStart = 0;
   index_t index;
+  // The archive at `path`, kept open after a successful Open; kNoHandle
+  // otherwise, or when it could not be opened again.
+  raw_handle file = kNoHandle;
 };
 
 }  // namespace sdk::pack

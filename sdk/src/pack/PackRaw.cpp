@@ -1,6 +1,7 @@
 #include "pack/PackRaw.h"
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,30 @@ bool RawRead(raw_handle handle, void* data, unsigned long n) {
   return true;
 }
 
+bool RawReadUpTo(raw_handle handle, std::uint64_t position, void* data, unsigned long n,
+                 unsigned long& got) {
+  got = 0;
+  if (handle == kNoHandle) return false;
+  constexpr std::uint64_t kMaxOffset = std::numeric_limits<off_t>::max();
+  if (position > kMaxOffset || n > kMaxOffset - position) return false;
+  auto* p = static_cast<unsigned char*>(data);
+  while (got < n) {
+    const ssize_t r = ::pread(handle, p + got, n - got, static_cast<off_t>(position + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) break;  // the end of the file
+    got += static_cast<unsigned long>(r);
+  }
+  return true;
+}
+
+bool RawReadAt(raw_handle handle, std::uint64_t position, void* data, unsigned long n) {
+  unsigned long got;
+  return RawReadUpTo(handle, position, data, n, got) && got == n;
+}
+
 bool RawSeek(raw_handle handle, unsigned long position) {
   if (handle == kNoHandle) return false;
   return ::lseek(handle, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
@@ -49,10 +74,20 @@ unsigned long RawTell(raw_handle handle) {
 }
 
 std::uint64_t RawSize(raw_handle handle) {
-  if (handle == kNoHandle) return 0;
+  std::uint64_t size;
+  bool named;
+  return RawStat(handle, size, named) ? size : 0;
+}
+
+bool RawStat(raw_handle handle, std::uint64_t& size, bool& named) {
+  size = 0;
+  named = false;
+  if (handle == kNoHandle) return false;
   struct stat st;
-  if (::fstat(handle, &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
+  if (::fstat(handle, &st) != 0 || st.st_size < 0) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  named = st.st_nlink > 0;
+  return true;
 }
 
 void RawClose(raw_handle handle) {

@@ -45,6 +45,27 @@ TEST(CryptCore, DecipherIsInPlaceInvolutiveAndPieceable) {
   EXPECT_EQ(tableBefore, table);
 }
 
+// The output does not depend on where the data lies: every alignment of its
+// start gives the same bytes, and a tail of 1 to 3 bytes stays as it was.
+TEST(CryptCore, DecipherIgnoresTheDataAddress) {
+  auto table = MixedTable(3);
+  for (std::size_t length : {1024u + 32, 3 * 1024u + 7}) {
+    const auto plain = pack_test::Bytes(length, static_cast<std::uint32_t>(length));
+    std::vector<unsigned char> buffer(length + 64), first;
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " offset " << offset);
+      std::copy(plain.begin(), plain.end(), buffer.begin() + offset);
+      CryptCore(0, buffer.data() + offset, length, 0x1234567, table.data());
+      const std::vector<unsigned char> out(buffer.begin() + offset, buffer.begin() + offset + length);
+      EXPECT_TRUE(std::equal(plain.end() - length % 4, plain.end(), out.end() - length % 4));
+      if (first.empty())
+        first = out;
+      else
+        EXPECT_EQ(first, out);
+    }
+  }
+}
+
 // The key depends on seed and table: neighbouring seeds, or one table byte
 // changed, give different output; equal inputs give equal output.
 TEST(CryptCore, DecipherDependsOnSeedAndTable) {

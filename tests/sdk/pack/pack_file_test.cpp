@@ -279,8 +279,8 @@ TEST(PackFile, LookupFollowsStoredOrder) {
   }
 }
 
-// Copies share the state; a later Open starts afresh; the file is opened per
-// read, so deleting it makes reads fail.
+// Copies share the state; a later Open starts afresh; deleting the file makes
+// reads fail.
 TEST(PackFile, CopiesReopenAndDeletedFile) {
   using packer::MakeEntry;
   pack_test::TempDir tmp;
@@ -297,4 +297,30 @@ TEST(PackFile, CopiesReopenAndDeletedFile) {
   std::filesystem::remove(tmp.path() / "b.dat");
   pack_in in;
   EXPECT_FALSE(pack.Read(in, "d", "b"));
+}
+
+// A file renamed over the archive after Open is read from then on, as a read
+// by path would; the index stays the one that Open read.
+TEST(PackFile, ReadsAFileRenamedOverTheArchive) {
+  using packer::MakeEntry;
+  pack_test::TempDir tmp;
+  packer::WriteArchive(tmp.path() / "a.dat", {{"d", {MakeEntry("a", Text("old"))}}}, 1);
+  PackFile pack;
+  ASSERT_TRUE(pack.Open(tmp.str("a.dat").c_str()));
+  EXPECT_TRUE(ReadsAs(pack, "d", "a", Text("old")));
+  packer::WriteArchive(tmp.path() / "b.dat", {{"d", {MakeEntry("a", Text("new"))}}}, 1);
+  std::filesystem::rename(tmp.path() / "b.dat", tmp.path() / "a.dat");
+  EXPECT_TRUE(ReadsAs(pack, "d", "a", Text("new")));
+  EXPECT_TRUE(ReadsAs(pack, "d", "a", Text("new")));
+}
+
+// Prepare leaves the content to the caller but zeroes new padding bytes.
+TEST(PackIn, PrepareZeroesNewPadding) {
+  pack_in in;
+  std::memset(in.Prepare(8), 0xFF, 8);
+  in.buffer.clear();  // the storage stays, full of 0xFF
+  in.Prepare(5);
+  ASSERT_EQ(8u, in.buffer.size());
+  EXPECT_EQ(0, in.buffer[5] | in.buffer[6] | in.buffer[7]);
+  EXPECT_EQ(5, in.GetSize());
 }
