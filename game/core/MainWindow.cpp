@@ -141,7 +141,7 @@ public:
         GameWindow::Present(ScreenImage);
         return 0;
       case MessageType::Close:
-        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion)) return DefaultProc(message);
+        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) return DefaultProc(message);
         return 0;
       default:
         break;

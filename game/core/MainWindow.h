@@ -47,7 +47,7 @@ protected:
   ~cMainWindow() = default;
 };
 
-// The quit question (CP936).
+// The quit question (CP936). Where no box can be shown, closing goes ahead.
 extern const char* const kQuitQuestion;
 
 // Title bar text of the main window.

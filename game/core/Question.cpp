@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <ostream>
+
 #include "core/MainWindow.h"
+#include "debug/LogStream.h"
 #include "strings/CodePage.h"
 
 const char* const kQuestionCaption = "Kestra? Kestra!";
@@ -14,8 +17,9 @@ yes_no_hook_t& Hook() {
   return hook;
 }
 
-// The system's box with the buttons Yes and No, owned by the main window.
-bool ShowBox(const std::string& text, const std::string& caption) {
+// The system's box with the buttons Yes and No, owned by the main window;
+// `unanswered` when it cannot be shown.
+bool ShowBox(const std::string& text, const std::string& caption, bool unanswered) {
   const std::string message = sdk::strings::ToUtf8(text);
   const std::string title = sdk::strings::ToUtf8(caption);
   const SDL_MessageBoxButtonData buttons[] = {
@@ -30,15 +34,18 @@ bool ShowBox(const std::string& text, const std::string& caption) {
   data.numbuttons = 2;
   data.buttons = buttons;
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
+  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    sdk::debug::log_stream() << "question box: " << SDL_GetError() << std::endl;
+    return unanswered;
+  }
   return answer == 1;
 }
 
 }  // namespace
 
-bool AskYesNo(const char* text) {
+bool AskYesNo(const char* text, bool unanswered) {
   if (Hook()) return Hook()(text, kQuestionCaption);
-  return ShowBox(text, kQuestionCaption);
+  return ShowBox(text, kQuestionCaption, unanswered);
 }
 
 void SetYesNoHook(yes_no_hook_t hook) { Hook() = std::move(hook); }

@@ -5,9 +5,10 @@
 // Caption of every yes/no question of the game.
 extern const char* const kQuestionCaption;
 
-// Asks a yes/no question owned by the main window (texts in CP936). True only
-// for yes; false when no box can be shown.
-bool AskYesNo(const char* text);
+// Asks a yes/no question owned by the main window (texts in CP936). True for
+// yes. When no box can be shown (no message system on this display) the
+// failure is logged and `unanswered` is the answer.
+bool AskYesNo(const char* text, bool unanswered = false);
 
 // Replaces the box with a function (tests answer questions this way); an empty
 // function restores the box. The function gets the text and the caption.

@@ -69,5 +69,5 @@ void cScriptedWindow::Close() {
 }
 
 void cScriptedWindow::PostClose() {
-  if (Config.noQuitConfirm || AskYesNo(kQuitQuestion)) quitPending_ = true;
+  if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) quitPending_ = true;
 }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/MainWindow.h"
@@ -107,3 +108,22 @@ TEST_F(MainWindowTest, EventsBecomeOneCodePerFrameAndCloseAsksFirst) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, CloseGoesAheadWhereNoQuestionBoxCanBeShown) {
+  // The dummy video driver has no message boxes; keep any real display out.
+  const char* display = SDL_getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_FALSE(AskYesNo("?"));
+  EXPECT_TRUE(AskYesNo("?", true));
+
+  const uint8_t confirm = Config.noQuitConfirm;
+  Config.noQuitConfirm = 0;
+  window_->PostClose();
+  const bool quit = !window_->Pump() || !window_->Pump();
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(cMainWindow::GetHandle(), nullptr);
+  Config.noQuitConfirm = confirm;
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
