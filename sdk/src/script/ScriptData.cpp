@@ -22,7 +22,8 @@ void ScriptData::Parse(const std::string& source) {
         lines[i].clear();
         break;
       case '.':
-        lines[i] = "." + sdk::strings::Trim(line.substr(1));
+        lines[i] = '.';
+        lines[i] += sdk::strings::Trim(line.substr(1));
         break;
       case '?':
         lines[i] = ".? " + sdk::strings::Trim(line.substr(1));

@@ -121,7 +121,9 @@ TEST_F(ReadingTest, SkipStopsAtUnreadTextUnlessAllowedOrCtrlIsHeld) {
     for (int i = 0; i < 3; ++i) window_.Add(KEY_NONE, -1, -1, c.ctrl);
     RunPage({"a long page of text"}, c.alreadyRead);
     EXPECT_EQ(window_.PresentCount() - before, c.frames);
-    if (c.frames == 1) EXPECT_EQ(View().shownGlyphs, 19);  // finished before its one frame
+    if (c.frames == 1) {
+      EXPECT_EQ(View().shownGlyphs, 19);  // finished before its one frame
+    }
     while (window_.Remaining()) window_.Pump();
     ClearSkipMode();
   }
