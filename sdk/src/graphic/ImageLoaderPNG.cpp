@@ -181,16 +181,10 @@ int ImageLoaderPNG::s_ColorTypeToDepth(int colourType) {
 
 void ImageLoaderPNG::s_ReadData(png_structp read, png_bytep destination, png_size_t length) {
   auto* stream = static_cast<sdk::stream::stream_in*>(png_get_io_ptr(read));
-  bool failed = false;
-  try {
+  libpng::Guard(read, [&] {
     if (length > UINT_MAX) throw std::runtime_error("ImageLoaderPNG::s_ReadData:141");
     stream->Read(destination, static_cast<unsigned>(length));
-  } catch (...) {
-    static_cast<libpng::ErrorState*>(png_get_error_ptr(read))->pending = std::current_exception();
-    failed = true;
-  }
-  // Raised outside the handler: the longjmp must not leave a catch block.
-  if (failed) libpng::Fail(read);
+  });
 }
 
 void ImageLoaderPNG::s_LoadPNG(sdk::stream::stream_in& stream, Image& image, ImageInfo& info) {

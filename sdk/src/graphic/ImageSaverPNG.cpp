@@ -70,16 +70,10 @@ int ImageSaverPNG::s_ColorType(int depth) {
 
 void ImageSaverPNG::s_WriteData(png_structp write, png_bytep source, png_size_t length) {
   auto* stream = static_cast<sdk::stream::stream_out*>(png_get_io_ptr(write));
-  bool failed = false;
-  try {
+  libpng::Guard(write, [&] {
     if (length > UINT_MAX) throw std::runtime_error("ImageSaverPNG::s_WriteData:85");
     stream->Write(source, static_cast<unsigned>(length));
-  } catch (...) {
-    static_cast<libpng::ErrorState*>(png_get_error_ptr(write))->pending = std::current_exception();
-    failed = true;
-  }
-  // Raised outside the handler: the longjmp must not leave a catch block.
-  if (failed) libpng::Fail(write);
+  });
 }
 
 void ImageSaverPNG::s_FlushData(png_structp) {}

@@ -22,4 +22,19 @@ void OnWarning(png_structp png, png_const_charp message);
 // ErrorState (the error pointer). Call only outside any catch block.
 [[noreturn]] void Fail(png_structp png);
 
+// Runs `action` inside a libpng callback: an exception it throws is stored
+// in the ErrorState and turned into a libpng error once the handler is left
+// (the longjmp must not leave a catch block).
+template <class Action>
+void Guard(png_structp png, Action&& action) {
+  bool failed = false;
+  try {
+    action();
+  } catch (...) {
+    static_cast<ErrorState*>(png_get_error_ptr(png))->pending = std::current_exception();
+    failed = true;
+  }
+  if (failed) Fail(png);
+}
+
 }  // namespace sdk::graphic::libpng
