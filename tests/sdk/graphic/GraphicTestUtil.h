@@ -11,6 +11,8 @@
 
 #include "GraphicFixtures.h"
 #include "graphic/Image.h"
+#include "graphic/ImageLoader.h"
+#include "stream/StreamMemory.h"
 
 namespace graphic_test {
 
@@ -54,6 +56,46 @@ inline Bytes ChunkData(const Bytes& file, const std::string& type) {
   }
   ADD_FAILURE() << "no chunk " << type;
   return {};
+}
+
+// A file in memory, its stream and a loader of type L over it, kept together.
+template <class L>
+struct Loaded {
+  explicit Loaded(Bytes bytes) : file(std::move(bytes)), in(file.data(), static_cast<int>(file.size())), loader(in) {}
+  sdk::graphic::Image Composite() {
+    sdk::graphic::Image image;
+    sdk::graphic::ImageInfo info;
+    loader.Load(image, info);
+    return image;
+  }
+  sdk::graphic::Image Layer(int index) {
+    sdk::graphic::Image image;
+    loader.LayerLoad(index, image);
+    return image;
+  }
+  sdk::graphic::ImageInfo Info(int index) {
+    sdk::graphic::ImageInfo info;
+    loader.LayerInfo(index, info);
+    return info;
+  }
+  Bytes file;
+  sdk::stream::memory_in in;
+  L loader;
+};
+
+// Loads the whole image of a file through a loader of type L.
+template <class L>
+void LoadWith(const Bytes& file, sdk::graphic::Image& image, sdk::graphic::ImageInfo& info) {
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  L(in).Load(image, info);
+}
+
+template <class L>
+sdk::graphic::Image LoadWith(const Bytes& file) {
+  sdk::graphic::Image image;
+  sdk::graphic::ImageInfo info;
+  LoadWith<L>(file, image, info);
+  return image;
 }
 
 }  // namespace graphic_test

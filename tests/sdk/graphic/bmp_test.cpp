@@ -8,21 +8,10 @@ using namespace sdk::graphic;
 namespace fx = fixtures::graphic;
 using graphic_test::Bytes;
 using graphic_test::ErrorOf;
+using graphic_test::LoadWith;
 using graphic_test::Pixels;
 
 namespace {
-
-void LoadBmp(const Bytes& file, Image& image, ImageInfo& info) {
-  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
-  ImageLoaderBMP(in).Load(image, info);
-}
-
-Image LoadBmp(const Bytes& file) {
-  Image image;
-  ImageInfo info;
-  LoadBmp(file, image, info);
-  return image;
-}
 
 fx::BmpFile TwoByTwo(int height) {
   fx::BmpFile f;
@@ -49,31 +38,31 @@ fx::BmpFile Indexed(int width, int coloursUsed, int entries, Bytes indices) {
 TEST(BmpLoader, RowOrderAndPadding) {
   const Bytes bottomUp = fx::BmpWrite(TwoByTwo(2));
   EXPECT_EQ(bottomUp.size(), 54u + 2 * 8);  // 6 pixel bytes + 2 padding per row
-  EXPECT_EQ(Pixels(LoadBmp(bottomUp)), (Bytes{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(Pixels(LoadBmp(fx::BmpWrite(TwoByTwo(-2)))), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(bottomUp)), (Bytes{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(fx::BmpWrite(TwoByTwo(-2)))), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 
   fx::BmpFile three = Indexed(3, 0, 256, {1, 3, 2});
   three.height = -2;
   three.rows.push_back({0, 0, 255});
-  const Image image = LoadBmp(fx::BmpWrite(three));  // rows of 3 indices + 1 padding byte
+  const Image image = LoadWith<ImageLoaderBMP>(fx::BmpWrite(three));  // rows of 3 indices + 1 padding byte
   EXPECT_EQ(image.Depth(), BGR);
   EXPECT_EQ(Pixels(image), (Bytes{1, 2, 3, 3, 4, 5, 2, 3, 4, 0, 1, 2, 0, 1, 2, 255, 0, 1}));
 }
 
 TEST(BmpLoader, PaletteSizes) {
   // Colours used 0 reads 256 entries; 16 reads 16, and an index past them is black.
-  EXPECT_EQ(Pixels(LoadBmp(fx::BmpWrite(Indexed(2, 0, 256, {200, 255})))), (Bytes{200, 201, 202, 255, 0, 1}));
-  EXPECT_EQ(Pixels(LoadBmp(fx::BmpWrite(Indexed(2, 16, 16, {15, 16})))), (Bytes{15, 16, 17, 0, 0, 0}));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(fx::BmpWrite(Indexed(2, 0, 256, {200, 255})))), (Bytes{200, 201, 202, 255, 0, 1}));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(fx::BmpWrite(Indexed(2, 16, 16, {15, 16})))), (Bytes{15, 16, 17, 0, 0, 0}));
   // A colours-used count above 256 reads only 256 entries; the pixel offset still holds.
   fx::BmpFile big = Indexed(2, 300, 300, {255, 1});
-  EXPECT_EQ(Pixels(LoadBmp(fx::BmpWrite(big))), (Bytes{255, 0, 1, 1, 2, 3}));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(fx::BmpWrite(big))), (Bytes{255, 0, 1, 1, 2, 3}));
 }
 
 TEST(BmpLoader, LongerInfoHeadersAreSkipped) {
   for (std::uint32_t size : {108u, 124u}) {
     fx::BmpFile f = Indexed(1, 2, 2, {1});
     f.headerSize = size;
-    EXPECT_EQ(Pixels(LoadBmp(fx::BmpWrite(f))), (Bytes{1, 2, 3})) << size;
+    EXPECT_EQ(Pixels(LoadWith<ImageLoaderBMP>(fx::BmpWrite(f))), (Bytes{1, 2, 3})) << size;
   }
 }
 
@@ -82,7 +71,7 @@ TEST(BmpLoader, WritesOnlyWidthAndHeight) {
   ImageInfo info;
   info.x = 5;
   info.title = "kept";
-  LoadBmp(fx::BmpWrite(TwoByTwo(-2)), image, info);
+  LoadWith<ImageLoaderBMP>(fx::BmpWrite(TwoByTwo(-2)), image, info);
   EXPECT_EQ(std::make_tuple(info.width, info.height, info.x, info.title), std::make_tuple(2, 2, 5, std::string("kept")));
 }
 
@@ -118,13 +107,13 @@ TEST(BmpLoader, BadHeadersAreRefused) {
   for (const Case& c : cases) {
     Image image;
     ImageInfo info;
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadBmp(fx::BmpWrite(c.file), image, info); }), c.message) << c.name;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(fx::BmpWrite(c.file), image, info); }), c.message) << c.name;
     EXPECT_EQ(image.IsValid(), std::string(c.message) == "stream_memory::Seek:21") << c.name;
   }
   Bytes badOffset = fx::BmpWrite(TwoByTwo(2));
   badOffset[13] = 0x80;  // pixel data offset above 2^31
-  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadBmp(badOffset); }), "ImageLoaderBMP::LoadInfo:150");
-  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadBmp(Bytes{'B', 'M', 0, 0}); }), "memory_in::Read:42");
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(badOffset); }), "ImageLoaderBMP::LoadInfo:150");
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(Bytes{'B', 'M', 0, 0}); }), "memory_in::Read:42");
 }
 
 TEST(BmpLoader, HasNoLayers) {

@@ -25,18 +25,7 @@ fx::PngImage Grey(std::uint32_t w, std::uint32_t h, unsigned char value) {
   return p;
 }
 
-// A file, its stream and its loader, kept together.
-struct Mng {
-  explicit Mng(Bytes bytes) : file(std::move(bytes)), in(file.data(), static_cast<int>(file.size())), loader(in) {}
-  ImageInfo Info(int index) {
-    ImageInfo info;
-    loader.LayerInfo(index, info);
-    return info;
-  }
-  Bytes file;
-  sdk::stream::memory_in in;
-  ImageLoaderMNG loader;
-};
+using Mng = graphic_test::Loaded<ImageLoaderMNG>;
 
 std::string Scan(const Bytes& file) {
   sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));

@@ -9,22 +9,10 @@ using namespace sdk::graphic;
 namespace fx = fixtures::graphic;
 using graphic_test::Bytes;
 using graphic_test::ErrorOf;
+using graphic_test::LoadWith;
 using graphic_test::Pixels;
 
 namespace {
-
-void LoadPng(const Bytes& file, Image& image, ImageInfo& info) {
-  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
-  ImageLoaderPNG loader(in);
-  loader.Load(image, info);
-}
-
-Image LoadPng(const Bytes& file) {
-  Image image;
-  ImageInfo info;
-  LoadPng(file, image, info);
-  return image;
-}
 
 fx::PngImage Png(std::uint32_t w, std::uint32_t h, int colourType, std::vector<Bytes> rows, int bitDepth = 8) {
   fx::PngImage p;
@@ -64,18 +52,18 @@ TEST(PngLoader, DepthFollowsColourTypeAndTrns) {
       {"rgba", Png(1, 1, 6, {{1, 2, 3, 4}}), 4, {4, 3, 2, 1}},
   };
   for (const Case& c : cases) {
-    const Image image = LoadPng(fx::PngFile(c.png));
+    const Image image = LoadWith<ImageLoaderPNG>(fx::PngFile(c.png));
     EXPECT_EQ(image.Depth(), c.depth) << c.name;
     EXPECT_EQ(Pixels(image), c.pixels) << c.name;
   }
 }
 
 TEST(PngLoader, SixteenBitKeepsHighBytesAndLowBitGreyWidens) {
-  const Image rgba16 = LoadPng(fx::PngFile(Png(1, 1, 6, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, 16)));
+  const Image rgba16 = LoadWith<ImageLoaderPNG>(fx::PngFile(Png(1, 1, 6, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, 16)));
   EXPECT_EQ(rgba16.Depth(), 4);
   EXPECT_EQ(Pixels(rgba16), (Bytes{0xDE, 0x9A, 0x56, 0x12}));
 
-  const Image grey1 = LoadPng(fx::PngFile(Png(10, 1, 0, {{0b10100000, 0b01000000}}, 1)));
+  const Image grey1 = LoadWith<ImageLoaderPNG>(fx::PngFile(Png(10, 1, 0, {{0b10100000, 0b01000000}}, 1)));
   EXPECT_EQ(grey1.Depth(), 1);
   EXPECT_EQ(Pixels(grey1), (Bytes{255, 0, 255, 0, 0, 0, 0, 0, 0, 255}));
 }
@@ -91,7 +79,7 @@ TEST(PngLoader, InterlacedDecodesLikeItsTwin) {
   fx::PngImage interlaced = plain;
   interlaced.interlace = true;
   EXPECT_NE(fx::PngFile(plain), fx::PngFile(interlaced));
-  EXPECT_EQ(Pixels(LoadPng(fx::PngFile(interlaced))), Pixels(LoadPng(fx::PngFile(plain))));
+  EXPECT_EQ(Pixels(LoadWith<ImageLoaderPNG>(fx::PngFile(interlaced))), Pixels(LoadWith<ImageLoaderPNG>(fx::PngFile(plain))));
 }
 
 TEST(PngLoader, OffsetOnlyInPixels) {
@@ -111,7 +99,7 @@ TEST(PngLoader, OffsetOnlyInPixels) {
     ImageInfo info;
     info.x = 77;
     info.y = 88;
-    LoadPng(fx::PngFile(p), image, info);
+    LoadWith<ImageLoaderPNG>(fx::PngFile(p), image, info);
     EXPECT_EQ(info.x, c.x);
     EXPECT_EQ(info.y, c.y);
   }
@@ -141,7 +129,7 @@ TEST(PngLoader, TextEntriesBeforeTheImageData) {
     info.title = "old";
     info.comment = "old";
     info.delay = 1234;
-    LoadPng(fx::PngFile(p), image, info);
+    LoadWith<ImageLoaderPNG>(fx::PngFile(p), image, info);
     EXPECT_EQ(info.title, c.title) << c.name;
     EXPECT_EQ(info.comment, c.comment) << c.name;
     EXPECT_EQ(info.mode, c.mode) << c.name;
@@ -195,7 +183,7 @@ TEST(PngLoader, BadFilesThrowAndTouchNothing) {
     Image image(Gray, 1, 1);
     image.Data()[0] = 42;
     ImageInfo info;
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadPng(file, image, info); }), message);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderPNG>(file, image, info); }), message);
     EXPECT_EQ(image.Width(), 1);
     EXPECT_EQ(image.Data()[0], 42);
   }
@@ -214,7 +202,7 @@ TEST(PngLoader, BestCompressedDataPassesTheInflateBound) {
   fx::Append(file, fx::IHDR(2048, 2048, 8, 0));
   fx::Append(file, fx::Chunk("IDAT", packed));
   fx::Append(file, fx::IEND());
-  const Image image = LoadPng(file);
+  const Image image = LoadWith<ImageLoaderPNG>(file);
   EXPECT_EQ(std::make_pair(image.Width(), image.Height()), std::make_pair(2048, 2048));
   EXPECT_EQ(Pixels(image), Bytes(2048 * 2048, 0));
 }
@@ -225,7 +213,7 @@ TEST(PngLoader, StreamEndingInsideTheRowsPassesTheStreamError) {
   const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() / 2));
   Image image;
   ImageInfo info;
-  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadPng(cut, image, info); }), "memory_in::Read:42");
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderPNG>(cut, image, info); }), "memory_in::Read:42");
   EXPECT_EQ(image.Width(), 40);  // the new, partly decoded buffer
 }
 

@@ -15,29 +15,8 @@ using graphic_test::Pixels;
 
 namespace {
 
-// A file, its stream and its loader, kept together.
-struct Psd {
-  explicit Psd(const fx::PsdFile& f)
-      : file(fx::PsdWrite(f)), in(file.data(), static_cast<int>(file.size())), loader(in) {}
-  Image Composite() {
-    Image image;
-    ImageInfo info;
-    loader.Load(image, info);
-    return image;
-  }
-  Image Layer(int index) {
-    Image image;
-    loader.LayerLoad(index, image);
-    return image;
-  }
-  ImageInfo Info(int index) {
-    ImageInfo info;
-    loader.LayerInfo(index, info);
-    return info;
-  }
-  Bytes file;
-  sdk::stream::memory_in in;
-  ImageLoaderPSD loader;
+struct Psd : graphic_test::Loaded<ImageLoaderPSD> {
+  explicit Psd(const fx::PsdFile& f) : Loaded(fx::PsdWrite(f)) {}
 };
 
 Bytes Palette() {
