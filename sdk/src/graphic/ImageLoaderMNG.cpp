@@ -57,11 +57,12 @@ void ImageLoaderMNG::Scan() {
 
   while (m_stream->GetRemain() != 0) {
     ReadChunkHeader();
+    // MEND ends the scan whatever its length says.
+    if (m_type == "MEND") break;
     // A negative length would step backwards and could loop for ever.
     if (m_length < 0) throw std::runtime_error("ImageLoaderMNG::Scan:112");
     next = static_cast<long long>(m_stream->GetPos()) + m_length + 4;
     if (next > INT32_MAX) throw std::runtime_error("ImageLoaderMNG::Scan:112");
-    if (m_type == "MEND") break;
     if (m_type == "IHDR") ScanIHDR();
     else if (m_type == "IEND") ScanIEND();
     else if (m_type == "DEFI") ScanDEFI();

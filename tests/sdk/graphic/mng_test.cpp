@@ -124,6 +124,16 @@ TEST(MngLoader, LoadGivesFrameSizeAndNoPixels) {
   Mng noMend(fx::MngFile(8, 8, {{{fx::tEXt("title", "t")}, Grey(1, 1, 0)}}, {}, false));
   EXPECT_EQ(noMend.loader.LayerCount(), 1);
   EXPECT_EQ(noMend.Info(0).title, "t");
+
+  // MEND ends the scan at once, whatever its length field holds.
+  for (std::uint32_t length : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+    Bytes file = fx::MngFile(8, 8, {{{}, Grey(1, 1, 0)}}, {}, false);
+    fx::PutBE32(file, length);
+    fx::PutText(file, "MEND");
+    fx::Append(file, fx::IEND());  // never reached
+    Mng mng(file);
+    EXPECT_EQ(mng.loader.LayerCount(), 1) << length;
+  }
 }
 
 TEST(MngLoader, BadIndexesAndLayersWithoutImages) {
