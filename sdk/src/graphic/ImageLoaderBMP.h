@@ -39,8 +39,8 @@ public:
   //   "ImageLoaderBMP::LoadInfo:124"  fewer than 8 bits per pixel
   //   "ImageLoaderBMP::LoadInfo:125"  bits per pixel other than 8 and 24
   //   "ImageLoaderBMP::LoadInfo:126"  height -2^31 (no positive height)
-  //   "ImageLoaderBMP::LoadInfo:140"  header size or pixel data offset
-  //   "ImageLoaderBMP::LoadInfo:150"  beyond 2^31 - 1
+  //   "ImageLoaderBMP::LoadInfo:140"  info header size beyond 2^31 + 39
+  //   "ImageLoaderBMP::LoadInfo:150"  pixel data offset beyond 2^31 - 1
   //   "ImageLoaderBMP::Load:170"      pixel rows missing from the stream
   //                                   (tested before the image is made)
   // "Image::Create:59"/":60" for a bad or oversized picture, and the stream's

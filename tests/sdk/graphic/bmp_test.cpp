@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GraphicTestUtil.h"
 #include "graphic/ImageLoaderBMP.h"
 #include "stream/StreamMemory.h"
@@ -113,6 +115,9 @@ TEST(BmpLoader, BadHeadersAreRefused) {
   Bytes badOffset = fx::BmpWrite(TwoByTwo(2));
   badOffset[13] = 0x80;  // pixel data offset above 2^31
   EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(badOffset); }), "ImageLoaderBMP::LoadInfo:150");
+  Bytes badHeaderSize = fx::BmpWrite(TwoByTwo(2));
+  std::fill(badHeaderSize.begin() + 14, badHeaderSize.begin() + 18, 0xFF);  // info header size 2^32 - 1
+  EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(badHeaderSize); }), "ImageLoaderBMP::LoadInfo:140");
   EXPECT_EQ(ErrorOf<std::runtime_error>([&] { LoadWith<ImageLoaderBMP>(Bytes{'B', 'M', 0, 0}); }), "memory_in::Read:42");
 }
 
