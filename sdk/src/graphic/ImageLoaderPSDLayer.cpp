@@ -44,7 +44,11 @@ void ImageLoaderPSD::ScanLayer() {
         c.rowTablePosition = 0;
       } else {
         c.rowTablePosition = s.GetPos();
-        if (record.height > 0) s.SetPos(ToPosition(s.GetPos() + 2LL * record.height, "ImageLoaderPSD::ScanLayer:230"));
+        if (record.height > 0) {
+          const long long table = 2LL * record.height;  // the row-length table is skipped
+          ToPosition(s.GetPos() + table, "ImageLoaderPSD::ScanLayer:230");
+          s.Seek(static_cast<int>(table));
+        }
       }
       c.dataPosition = s.GetPos();
       // A negative length would step backwards.

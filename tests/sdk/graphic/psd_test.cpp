@@ -325,6 +325,16 @@ TEST(PsdLoader, MalformedFilesAreRefused) {
   };
   for (const Case& c : cases) EXPECT_EQ(ScanError(c.file), c.message) << c.name;
 
+  // A packed layer channel whose row-length table, two bytes per layer row,
+  // runs past the end of the file: the skip over it fails.
+  fx::PsdFile tall = File(1, {});
+  tall.layerSection = true;
+  fx::PsdChannel packed = Channel(0, {}, true);
+  packed.packedRows = {{0x00, 0x07}};
+  tall.layers = {Layer({packed})};
+  tall.layers[0].bottom = 1000;
+  EXPECT_EQ(ScanError(tall), "stream_memory::Seek:21");
+
   // Byte-level damage of a file with one layer.
   fx::PsdFile layered = File(1, {{1, 2}});
   layered.layerSection = true;
