@@ -27,7 +27,8 @@ public:
   //   "ImageLoaderMNG::Scan:101"  first chunk not MHDR
   //   "ImageLoaderMNG::Scan:102"  MHDR shorter than 13 bytes
   //   "ImageLoaderMNG::Scan:112"  a chunk length above 2^31 - 1 (would not
-  //                               move forward)
+  //                               move forward); MEND ends the scan first
+  //   "ImageLoaderMNG::ScanText:160"  tEXt text longer than the stream's rest
   // and the stream's own errors when a chunk runs past its end.
   explicit ImageLoaderMNG(sdk::stream::stream_in& stream);
   ~ImageLoaderMNG() override = default;

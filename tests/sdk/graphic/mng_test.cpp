@@ -83,6 +83,8 @@ TEST(MngLoader, FramVariants) {
       {"flag 0 keeps the delay", {fx::FRAM("", 1, 40), fx::FRAM("", 0, 99)}, 40, 0},
       {"no delay field", {fx::FRAM("", 1, 0, false)}, 0, 0},
       {"framing mode only", {fx::Chunk("FRAM", {3})}, 0, 0},
+      // The delay's last two bytes would be the checksum: no delay is taken.
+      {"delay cut short", {fx::Chunk("FRAM", {1, 0, 1, 0, 0, 0, 0, 40})}, 0, 0},
   };
   for (const Case& c : cases) {
     Mng mng(fx::MngFile(8, 8, {{c.first, Grey(1, 1, 0)}, {{}, Grey(1, 1, 0)}}));
