@@ -91,6 +91,26 @@ TEST(BlendBlt, SelectionRules) {
     }
 }
 
+// Depths outside 1..4 in a parameter block select nothing (blit and fill),
+// in every kernel set.
+TEST(BlendBlt, DepthsOutsideTheRangeDrawNothing) {
+  const Image src = MakeImage(4, 8, 2, [](int x, int y, int c) { return Noise(x, y, c, 13); });
+  const Image dst0 = MakeImage(4, 8, 2, [](int x, int y, int c) { return Noise(x, y, c, 14); });
+  const int depths[][2] = {{0, 1}, {5, 1}, {-1, 3}, {4, 0}, {4, 5}, {1, -2}, {3, 7}};
+  for (const sdk::graphic::blend::KernelSet* set : sdk::graphic::blend::UsableKernels())
+    for (const auto& depth : depths) {
+      Image dst(4, 8, 2);
+      std::memcpy(dst.Data(), dst0.Data(), static_cast<std::size_t>(dst0.Size()));
+      sdk::graphic::blt_param_t p{dst.Data(), src.Data(), depth[0], depth[1], 32, 32, 8, 2, 1, 255};
+      sdk::graphic::blend::BlendBltSelectDst(*set, &p);
+      if (depth[0] < 1 || depth[0] > 4) {
+        const sdk::graphic::fill_param_t f{0xFFFFFFFFu, dst.Data(), depth[0], 32, 8, 2, 1, 255};
+        sdk::graphic::blend::BlendFillSelectDst(*set, &f);
+      }
+      EXPECT_EQ(PixelsOf(dst), PixelsOf(dst0)) << set->name << " depths " << depth[0] << ", " << depth[1];
+    }
+}
+
 TEST(BlendBlt, ClipsNegativeAndOversizedRectangles) {
   struct Case {
     int dx, dy, w, h, sx, sy;

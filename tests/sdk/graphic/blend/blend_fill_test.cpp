@@ -60,6 +60,23 @@ TEST(BlendFill, EveryModeUnweightedAndAtHalfOpacity) {
     EXPECT_EQ(FillGray(100, 50, r.mode, 255), r.unweighted) << "mode " << r.mode;
     EXPECT_EQ(FillGray(100, 50, r.mode, 128), r.half) << "mode " << r.mode;
   }
+  // Further documented points of single formulas.
+  struct Point {
+    int mode, d, s, opacity, want;
+  };
+  const Point points[] = {
+      {14, 255, 127, 255, 253},  // HardLight never reaches 255
+      {5, 254, 2, 255, 127},     {5, 77, 0, 255, 255},  // Divide: plain quotient, 255 for s = 0
+      {8, 1, 255, 255, 255},     {8, 0, 255, 255, 0},   // ColorDodge at s = 255
+      {9, 77, 255, 255, 77},     {9, 254, 0, 255, 0},   // ColorBurn: s = 255 keeps d, s = 0 clears d < 255
+      {16, 128, 127, 255, 128},  {4, 255, 77, 255, 77},
+      {7, 2, 200, 255, 3},       {15, 2, 200, 255, 1},  // SoftLight and SoftLightMix differ here
+      {7, 100, 200, 255, 134},   {15, 100, 200, 255, 134},
+      {2, 50, 255, 128, 178},    {3, 200, 255, 128, 72},  // source scaled to 128 first
+  };
+  for (const Point& p : points)
+    EXPECT_EQ(FillGray(p.d, p.s, p.mode, p.opacity), p.want)
+        << "mode " << p.mode << " d " << p.d << " s " << p.s << " opacity " << p.opacity;
   // The blend form floors: a step down is taken at the smallest weight.
   EXPECT_EQ(FillGray(100, 99, 1, 1), 99);
   EXPECT_EQ(FillGray(99, 100, 1, 1), 99);
