@@ -155,6 +155,8 @@ void cTextView::impl::Clear() {
   SetFontSize(kFontHeight);
 }
 
-void cTextView::impl::SetFontSize(int height) { textComposer.SetHeight(height); }
+// A height the font cannot be made at would fail every layout until the next
+// Clear, so it is capped at the largest one it can.
+void cTextView::impl::SetFontSize(int height) { textComposer.SetHeight(std::min(height, kMaxFontHeight)); }
 
 void cTextView::impl::Relayout() { Layout(); }

@@ -45,7 +45,8 @@ public:
   // Hides the window, stops the voice unless the settings keep it, and sets
   // the text height back to 22.
   virtual void Clear() = 0;
-  // Text height in pixels of the next layout (the name stays at 22).
+  // Text height in pixels of the next layout (the name stays at 22); heights
+  // above 1024 give 1024.
   virtual void SetFontSize(int height) = 0;
   // Lays the current page out again with the present settings; the typing
   // goes on at the same pace.

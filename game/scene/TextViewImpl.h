@@ -25,6 +25,8 @@ public:
 
   // Normal text and name height.
   static constexpr int kFontHeight = 22;
+  // Largest text height the font service renders; taller sizes are capped.
+  static constexpr int kMaxFontHeight = 1024;
   // Width in pixels that the centring of the name gives every byte.
   static constexpr int kNameByteWidth = 11;
 

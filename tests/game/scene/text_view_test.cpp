@@ -184,6 +184,21 @@ TEST_F(TextTest, FontSizeLastsUntilClear) {
   EXPECT_EQ(Tallest(View().glyphs), normal);
 }
 
+TEST_F(TextTest, HeightBeyondTheFontsReachIsCappedNotAFailure) {
+  View().Show(Message("", "AB"), false, false);
+  const int normal = Tallest(View().glyphs);
+  View().SetFontSize(1266);  // "big" ten times
+  ASSERT_NO_THROW(View().Show(Message("", "AB"), false, false));
+  const int capped = Tallest(View().glyphs);
+  EXPECT_GT(capped, normal * 20);
+  View().SetFontSize(2147483647);
+  ASSERT_NO_THROW(View().Show(Message("", "AB"), false, false));
+  EXPECT_EQ(Tallest(View().glyphs), capped);
+  View().Clear();
+  View().Show(Message("", "AB"), false, false);
+  EXPECT_EQ(Tallest(View().glyphs), normal);
+}
+
 TEST_F(TextTest, LongTextWrapsAtTheTextBoxWidth) {
   Config.unreadSpeed = 4;
   View().Show(Message("", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), false, false);
