@@ -8,6 +8,8 @@
 #include "data/Config.h"
 #include "mode/ScreenImage.h"
 #include "scene/TextViewImpl.h"
+#include "sound/SoundAction.h"
+#include "strings/Strings.h"
 
 namespace text_fixture {
 
@@ -22,6 +24,39 @@ constexpr std::uint32_t kPlate = 0xFF3060A0, kBox = 0xFF102030;
 constexpr std::uint32_t kWaitColour = 0xFF0000, kSkipColour = 0x00FF00, kAutoColour = 0x0000FF;
 
 using sdk::graphic::MakeLayer;
+
+// A sound manager that notes the voice channel's calls and plays the voice
+// until the test stops it.
+class VoiceRecorder : public cSoundAction {
+public:
+  void Play(eSoundChannel c, const char* name, bool loop) override {
+    Add(sdk::strings::Format("Play(%d,%s,%s)", c, name, loop ? "loop" : "once"));
+    if (c == 3) voicePlaying = true;
+  }
+  void Stop(eSoundChannel c) override {
+    Add(sdk::strings::Format("Stop(%d)", c));
+    if (c == 3) voicePlaying = false;
+  }
+  void StopAll() override {}
+  void SetMasterVolume(eSoundChannel, int) override {}
+  void SetVolume(eSoundChannel, int) override {}
+  void Fade(eSoundChannel, int, int) override {}
+  void Wait(eSoundChannel) override {}
+  bool IsPlaying(eSoundChannel c) override {
+    return c == 3 && voicePlaying && (voiceEnds == 0 || GetTickMs() < voiceEnds);
+  }
+  void Save(sdk::stream::stream_out&) override {}
+  void Load(sdk::stream::stream_in&) override {}
+  void ApplyConfig() override {}
+  void UpdateDuck() override {}
+
+  std::string calls;
+  bool voicePlaying = false;
+  std::uint32_t voiceEnds = 0;  // clock time the voice ends at; 0: never
+
+private:
+  void Add(const std::string& call) { calls += (calls.empty() ? "" : " ") + call; }
+};
 
 }  // namespace text_fixture
 

@@ -145,6 +145,53 @@ TEST_F(ReadingTest, AutoModeEndsThePageAfterItsWait) {
   EXPECT_TRUE(IsAutoMode());
 }
 
+TEST_F(ReadingTest, AutoModeWithAVoiceEndsThePageWithTheVoice) {
+  Config.unreadSpeed = 4;
+  Config.autoWaitPerPage = 50;  // 5 s, far longer than the voice
+  Config.noSystemSE = 1;
+  VoiceRecorder sound;
+  cSoundAction::Install(&sound);
+  ExecuteSystemCommand(SystemCommand::AUTO);
+  window_.QuitWhenDone(true);
+  window_.AddIdle(100);
+  const std::uint32_t start = GetTickMs();
+  sound.voiceEnds = start + 300;
+  RunPage({"Ken:ken_001:KE", "text"});
+  cSoundAction::Install(nullptr);
+  const int took = static_cast<int>(GetTickMs() - start);
+  EXPECT_GE(took, 300);
+  EXPECT_LE(took, 300 + 33);
+  EXPECT_GT(window_.Remaining(), 0u);
+  EXPECT_EQ(sound.calls, "Play(3,ken_001,once) Stop(3)");
+}
+
+TEST_F(ReadingTest, ViewModeHidesTheQuickSaveButtons) {
+  for (const char* title : {"QSAVE", "QLOAD", "AUTO"}) {
+    SCOPED_TRACE(title);
+    WriteMng("sys_shortcut", {MakeLayer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY,
+                                        std::string(title) + "#mask"),
+                              MakeLayer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY,
+                                        std::string(title) + "#normal")});
+    for (bool viewMode : {false, true}) {
+      cModeBase::ResetFlags();
+      ClearViewMode();
+      if (viewMode) SetViewMode();
+      Config.unreadSpeed = 4;
+      window_.Add(KEY_NONE);
+      window_.AddIdle(3);
+      const size_t before = window_.PresentCount();
+      window_.Add(KEY_ENTER);
+      RunPage({"text"});
+      ASSERT_GT(window_.PresentCount(), before);
+      const bool drawn = PixelAt(window_.Frames().back(), kAutoButtonX + 2, kAutoButtonY + 2) != 0;
+      EXPECT_EQ(drawn, !(viewMode && std::string(title) != "AUTO")) << "view mode " << viewMode;
+      while (window_.Remaining()) window_.Pump();
+    }
+  }
+  ClearViewMode();
+  cModeBase::ResetFlags();
+}
+
 TEST_F(ReadingTest, ClickOnTheShortcutButtonRunsItsCommand) {
   Config.unreadSpeed = 4;
   Config.autoWaitPerPage = 1;

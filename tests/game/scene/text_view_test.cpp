@@ -219,6 +219,38 @@ TEST_F(TextTest, MissingPartsOfTheFrameSet) {
   EXPECT_THROW(cTextView::impl(), std::runtime_error);
 }
 
+TEST_F(TextTest, VoicePlaysOnShowWhenAllowedAndStopsOnClear) {
+  cConfig::voice_mask_t mei;
+  mei.prefixes = {"mei"};
+  mei.enabled = false;
+  Config.voiceMasks = {mei};
+  const struct {
+    const char* voice;
+    bool playVoice;
+    std::uint8_t keepVoice;
+    const char* calls;
+  } cases[] = {
+      {"ken_001", true, 0, "Play(3,ken_001,once) Stop(3)"},
+      {"ken_001", false, 0, "Stop(3)"},
+      {"MEI_001", true, 0, "Stop(3)"},  // refused by the settings
+      {"", true, 0, "Stop(3)"},
+      {"ken_001", true, 1, "Play(3,ken_001,once)"},  // kept into the next page
+  };
+  VoiceRecorder sound;
+  cSoundAction::Install(&sound);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "voice '" << c.voice << "' play " << c.playVoice << " keep " << int(c.keepVoice));
+    Config.keepVoiceOnPage = c.keepVoice;
+    sound.calls.clear();
+    message_t m = Message("Ken", "text");
+    m.voice = c.voice;
+    View().Show(m, c.playVoice, false);
+    View().Clear();
+    EXPECT_EQ(sound.calls, c.calls);
+  }
+  cSoundAction::Install(nullptr);
+}
+
 TEST_F(TextTest, WithoutWaitLayerNoIndicatorIsDrawn) {
   WriteFrames(true, false);
   Config.unreadSpeed = 4;
