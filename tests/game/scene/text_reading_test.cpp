@@ -82,6 +82,33 @@ TEST_F(ReadingTest, StepWithoutTextOrSceneShowsNothing) {
   EXPECT_EQ(cLogData::Instance()->Count(), 0);
 }
 
+TEST_F(ReadingTest, StepWithAMoveAndNoTextEndsWithTheMoveOrAtOnceOnAClick) {
+  WritePng("system", "pic", SolidImage(3, 100, 100, 0xFF0000));
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "click " << click);
+    BlankScene();
+    cImageView::Instance()->Assign(12, "pic");
+    cImageAction::Instance()->AddMove(12, 200, 0, 0, 0, 0, false);
+    window_.QuitWhenDone(true);
+    if (click) window_.Add(KEY_LBUTTON_DOWN, 100, 100);
+    window_.AddIdle(1000);
+    const size_t before = window_.PresentCount();
+    const std::uint32_t start = GetTickMs();
+    RunPage({});
+    const int took = static_cast<int>(GetTickMs() - start);
+    EXPECT_GT(window_.Remaining(), 0u);
+    if (click) {
+      EXPECT_EQ(window_.PresentCount() - before, 1u);
+    } else {
+      EXPECT_GE(took, 250);  // one step of the move
+      EXPECT_LE(took, 250 + 33);
+    }
+    EXPECT_EQ(ReadRecord().layers[12].x, 600);  // the move is stored either way
+    EXPECT_EQ(cLogData::Instance()->Count(), 0);
+    while (window_.Remaining()) window_.Pump();
+  }
+}
+
 TEST_F(ReadingTest, FirstClickCompletesTheTypingAndTheSecondEndsThePage) {
   Config.unreadSpeed = 0;
   window_.Add(KEY_NONE);
