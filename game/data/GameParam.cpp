@@ -121,8 +121,13 @@ public:
 
   void Load(sdk::stream::stream_in& in) override {
     if (sdk::stream::ReadString(in) != kTag) throw std::runtime_error("cGameParam::impl::Load:263");
-    ReadBank(in, values[0]);
-    chapter = sdk::stream::ReadString(in);
+    // The whole record is read before bank L or the chapter changes, so a
+    // record cut short leaves the running game as it was.
+    uint32_t local[kSlots];
+    ReadBank(in, local);
+    std::string nextChapter = sdk::stream::ReadString(in);
+    std::memcpy(values[0], local, sizeof local);
+    chapter = std::move(nextChapter);
     for (int slot = 0; slot < kSlots; ++slot)
       if (!slotNames[0][slot].empty())
         cDebugWindow::Instance()->SetVariable(slotNames[0][slot].c_str(), values[0][slot]);

@@ -44,7 +44,8 @@ public:
   virtual const char* GetDate() = 0;
   // The per-save record: "ParamData", bank L (4000 bytes LE), the chapter
   // (length byte + at most 255 bytes). Load of a wrong tag throws
-  // std::runtime_error "cGameParam::impl::Load:263" and changes nothing.
+  // std::runtime_error "cGameParam::impl::Load:263", of a record cut short the
+  // stream's error; either way nothing changes.
   virtual void Save(sdk::stream::stream_out& out) = 0;
   virtual void Load(sdk::stream::stream_in& in) = 0;
   // The global record (body of "static.dat"): "ParamData", bank G, bank F

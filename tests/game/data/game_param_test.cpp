@@ -139,6 +139,16 @@ TEST(GameParamRecord, SaveLayoutAndLoad) {
     EXPECT_STREQ(e.what(), "cGameParam::impl::Load:263");
   }
   EXPECT_EQ(Value("pr_v"), 6);
+
+  // A record cut short inside bank L or inside the chapter changes neither.
+  for (size_t size : {size_t(2000), size_t(4011), bytes.size() - 1}) {
+    in.bytes.assign(bytes.begin(), bytes.begin() + size);
+    in.SetPos(0);
+    EXPECT_THROW(cGameParam::Instance()->Load(in), std::runtime_error) << size;
+    EXPECT_EQ(Value("pr_v"), 6) << size;
+    EXPECT_EQ(Value("RESULT"), 300) << size;
+    EXPECT_STREQ(cGameParam::Instance()->GetChapter(), std::string(255, 'c').c_str()) << size;
+  }
 }
 
 TEST(GameParamRecord, StaticBanks) {
