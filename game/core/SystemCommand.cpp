@@ -35,12 +35,12 @@ void ExecuteGameCommand(int command) {
       Sound("sys_se14.ogg");
       cSaveMode::OpenLoad();
       break;
+    // The sound of a quick save or load tells the player it was carried out,
+    // so it may only follow one that succeeded; this build has neither.
     case SystemCommand::QSAVE:
-      Sound("sys_se13.ogg");
       LogUnavailable("quick save");
       break;
     case SystemCommand::QLOAD:
-      Sound("sys_se13.ogg");
       LogUnavailable("quick load");
       break;
     case SystemCommand::KEYWORD:

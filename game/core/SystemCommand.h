@@ -31,10 +31,10 @@ struct SystemCommand {
 
 // Carries out a system command for the screen that read it: any command but
 // 0 ends skip mode, any but 0 and 1 ends auto mode; then the command's system
-// sound plays and its screen opens as a modal loop. Save, load, quick save and
-// load, the keyword and memories lists are refused in view mode. Commands
-// 14, 15, 16, 19 and above 21 are left to the screen. Errors of the screens
-// pass on.
+// sound plays and its screen opens as a modal loop (the sound of a quick save
+// or load only once it succeeded). Save, load, quick save and load, the
+// keyword and memories lists are refused in view mode. Commands 14, 15, 16,
+// 19 and above 21 are left to the screen. Errors of the screens pass on.
 void ExecuteSystemCommand(int command);
 
 // True while Ctrl is held (which also ends a latched skip mode) or skip mode

@@ -12,6 +12,7 @@
 #include "data/Config.h"
 #include "debug/LogStream.h"
 #include "mode/GameBase.h"
+#include "sound/SoundAction.h"
 
 namespace {
 
@@ -144,6 +145,79 @@ TEST_F(SystemCommandTest, ViewModeRefusesSavingAndLoadingScreens) {
   ClearViewMode();
   ExecuteSystemCommand(SystemCommand::SAVE);
   EXPECT_EQ(CountInLog("UNAVAILABLE: save screen"), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the system sounds started; channel 4 can be made to play on.
+class SoundRecorder : public cSoundAction {
+public:
+  SoundRecorder() { cSoundAction::Install(this); }
+  ~SoundRecorder() { cSoundAction::Install(nullptr); }
+  void Play(eSoundChannel channel, const char* name, bool) override {
+    played += (played.empty() ? "" : " ") + std::to_string(channel) + ":" + name;
+  }
+  void Stop(eSoundChannel) override {}
+  void StopAll() override {}
+  void SetMasterVolume(eSoundChannel, int) override {}
+  void SetVolume(eSoundChannel, int) override {}
+  void Fade(eSoundChannel, int, int) override {}
+  void Wait(eSoundChannel) override {}
+  bool IsPlaying(eSoundChannel channel) override { return channel == 4 && busy; }
+  void Save(sdk::stream::stream_out&) override {}
+  void Load(sdk::stream::stream_in&) override {}
+  void ApplyConfig() override {}
+  void UpdateDuck() override {}
+
+  std::string played;
+  bool busy = false;
+};
+
+// The sound of each command; a quick save or load sounds only once it was
+// carried out, and this build carries out none.
+TEST_F(SystemCommandTest, SoundsOfTheCommands) {
+  SoundRecorder sound;
+  window_.QuitWhenDone(false);
+  Config.noQuitConfirm = 1;
+  struct case_t {
+    int command;
+    bool view, busy;
+    const char* played;
+  } cases[] = {
+      {2, false, false, "4:sys_se05.ogg"},  {3, false, false, "4:sys_se14.ogg"},
+      {4, false, false, "4:sys_se14.ogg"},  {5, false, false, "4:sys_se14.ogg"},
+      {6, false, false, "4:sys_se05.ogg"},  {7, false, false, "4:sys_se05.ogg"},
+      {8, false, false, "4:sys_se14.ogg"},  {9, false, false, "4:sys_se14.ogg"},
+      {10, false, false, ""},               {11, false, false, ""},
+      {12, false, false, "4:sys_se14.ogg"}, {13, false, false, "4:sys_se14.ogg"},
+      {18, false, false, "4:sys_se14.ogg"}, {20, false, false, "4:sys_se14.ogg"},
+      {21, false, false, "4:sys_se14.ogg"},
+      {0, false, false, ""}, {1, false, false, ""}, {14, false, false, ""}, {16, false, false, ""},
+      {17, false, false, ""}, {19, false, false, ""}, {22, false, false, ""},
+      // Not over a system sound that still plays...
+      {3, false, true, ""}, {7, false, true, ""}, {8, false, true, ""},
+      // ...but view mode's refusal plays even then.
+      {8, true, false, "4:sys_se01.ogg"}, {10, true, true, "4:sys_se01.ogg"},
+      {20, true, true, "4:sys_se01.ogg"}, {3, true, false, "4:sys_se14.ogg"},
+  };
+  for (const case_t& c : cases) {
+    sound.played.clear();
+    sound.busy = c.busy;
+    if (c.view) SetViewMode(); else ClearViewMode();
+    ExecuteSystemCommand(c.command);
+    EXPECT_EQ(sound.played, c.played) << "command " << c.command << (c.view ? " in view mode" : "");
+  }
+  window_.Pump();  // takes the quit that command 17 asked for
+
+  // No system sounds at all when the settings turn them off.
+  Config.noSystemSE = 1;
+  sound.played.clear();
+  for (int command : {2, 3, 6, 8}) ExecuteSystemCommand(command);
+  SetViewMode();
+  ExecuteSystemCommand(8);
+  EXPECT_EQ(sound.played, "");
 }
 
 }  // namespace
