@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/Question.h"
 #include "data/Config.h"
@@ -105,6 +106,45 @@ TEST_F(MainWindowTest, EventsBecomeOneCodePerFrameAndCloseAsksFirst) {
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(cMainWindow::GetHandle(), nullptr);
   Config.noQuitConfirm = confirm;
+}
+
+// With the setting, the pointer hides after more than 3000 ms without mouse
+// messages while the window is active; the next mouse message shows it.
+TEST_F(MainWindowTest, IdleCursorHidesOnlyWhenAskedAndActive) {
+  cManualClock clock(0xFFFFF000u);  // the idle time is measured across the wrap
+  cClock::Replace(&clock);
+  const uint8_t hide = Config.hideCursor;
+  auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  auto move = [&] {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id_;
+    SDL_PushEvent(&e);
+  };
+  struct case_t {
+    bool setting, active;
+    uint32_t idle;
+    bool shownAfter;
+  } cases[] = {
+      // The pump's own 1 ms pause comes before its idle test.
+      {true, true, 2999, true},  {true, true, 3000, false}, {false, true, 10000, true},
+      {true, false, 10000, true},
+  };
+  for (const case_t& c : cases) {
+    Config.hideCursor = c.setting ? 1 : 0;
+    PushWindowEvent(c.active ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+    move();
+    ASSERT_TRUE(window_->Pump());
+    ASSERT_TRUE(shown());
+    clock.Advance(c.idle);
+    ASSERT_TRUE(window_->Pump());
+    EXPECT_EQ(shown(), c.shownAfter) << c.setting << c.active << " " << c.idle;
+    move();
+    ASSERT_TRUE(window_->Pump());
+    EXPECT_TRUE(shown());
+  }
+  Config.hideCursor = hide;
+  cClock::Replace(nullptr);
 }
 
 }  // namespace
