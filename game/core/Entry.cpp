@@ -6,6 +6,7 @@
 #include "core/InstanceGuard.h"
 #include "core/MainWindow.h"
 #include "core/SystemCommand.h"
+#include "data/GameData.h"
 #include "data/ServiceLinks.h"
 #include "debug/FaultHandler.h"
 #include "debug/LogStream.h"
@@ -31,6 +32,8 @@ int RunKestra() {
     guard.NotifyRunning();
     return 0;
   }
+  // Only the copy that runs the game writes the log.
+  ReportStartupErrors();
 
   cMainWindow* window = nullptr;
   try {

@@ -8,7 +8,6 @@
 
 #include "data/GameData.h"
 #include "data/ServiceLinks.h"
-#include "debug/LogStream.h"
 #include "strings/Strings.h"
 
 namespace {
@@ -66,14 +65,6 @@ auto SoundFlags(T& c) {
                                                 &c.duckBgmOnVoice};
 }
 
-// A failure to read the actor list during static construction. It is kept
-// until the first Apply, which the run loop makes at its start, so that
-// nothing before main writes to the diagnostic log.
-std::exception_ptr& PendingError() {
-  static std::exception_ptr error;
-  return error;
-}
-
 }  // namespace
 
 bool cConfig::voice_mask_t::Contains(const char* prefix) const {
@@ -90,7 +81,8 @@ cConfig::cConfig() {
     cGameData::Instance()->LoadText(text, "system", "sys_actors.txt");
     ParseActors(text);
   } catch (...) {
-    PendingError() = std::current_exception();
+    // Kept, not logged: nothing before main writes the log.
+    DeferStartupError(std::current_exception());
   }
 }
 
@@ -178,18 +170,7 @@ bool cConfig::IsVoiceOn(const char* voice) const {
 }
 
 void cConfig::Apply() {
-  if (PendingError()) {
-    const std::exception_ptr error = PendingError();
-    PendingError() = nullptr;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      using sdk::debug::operator<<;
-      sdk::debug::log_stream() << e << std::endl;
-    } catch (...) {
-      sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl << std::endl;
-    }
-  }
+  ReportStartupErrors();
   cServiceLinks& links = cServiceLinks::Instance();
   if (links.relayoutText) links.relayoutText();
   if (links.applyScreenMode) links.applyScreenMode();

@@ -28,8 +28,8 @@ public:
 
   // Defaults (below) and the actor list read from "sys_actors.txt" in the
   // data folder "system". Never throws: when the actor list cannot be read the
-  // list stays empty, and the error is written to the diagnostic log by the
-  // first Apply (nothing before main writes the log).
+  // list stays empty, and the error is kept for the diagnostic log
+  // (DeferStartupError: nothing before main writes the log).
   cConfig();
   // Defaults and the actor list parsed from `actorsText` (the file's text);
   // reads no file.
@@ -102,8 +102,8 @@ public:
 
   // Makes the settings take effect: the message window lays out again, the
   // main window takes the screen mode, the sound manager the volumes (through
-  // cServiceLinks; links not set are skipped). The first Apply also writes a
-  // failure to read the actor list before main to the diagnostic log.
+  // cServiceLinks; links not set are skipped). It also writes the errors kept
+  // from before main and not yet reported to the diagnostic log.
   void Apply();
 
   // Writes the record "ConfigData" at the stream's position: tag, the four

@@ -12,6 +12,16 @@
 
 namespace {
 
+struct startup_error_t {
+  std::exception_ptr error;
+  std::string detail;
+};
+
+std::vector<startup_error_t>& StartupErrors() {
+  static std::vector<startup_error_t> errors;
+  return errors;
+}
+
 bool IsArchiveName(const std::string& name) {
   if (name.size() < 4) return false;
   const char* ext = name.c_str() + name.size() - 4;
@@ -19,6 +29,27 @@ bool IsArchiveName(const std::string& name) {
 }
 
 }  // namespace
+
+void DeferStartupError(std::exception_ptr error, const std::string& detail) {
+  StartupErrors().push_back({std::move(error), detail});
+}
+
+void ReportStartupErrors() {
+  std::vector<startup_error_t> errors;
+  errors.swap(StartupErrors());
+  for (const startup_error_t& kept : errors) {
+    std::ostream& log = sdk::debug::log_stream();
+    try {
+      std::rethrow_exception(kept.error);
+    } catch (const std::exception& e) {
+      using sdk::debug::operator<<;
+      log << e;
+    } catch (...) {
+      log << "ERROR: UNKNOWN" << std::endl;
+    }
+    log << kept.detail << std::endl;
+  }
+}
 
 cGameData* cGameData::Instance() {
   static cGameData::impl instance;
@@ -45,10 +76,9 @@ void cGameData::impl::Mount(const std::string& dataFolder) {
     const std::string path = sdk::files::Combine(dataFolder, name);
     try {
       storage_.Add(path.c_str());
-    } catch (const std::exception& e) {
+    } catch (...) {
       // A damaged index is skipped like an archive that cannot be opened.
-      using sdk::debug::operator<<;
-      sdk::debug::log_stream() << e << "\tFILE_PATH: " << path << std::endl << std::endl;
+      DeferStartupError(std::current_exception(), "\tFILE_PATH: " + path + "\n");
     }
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -49,3 +50,15 @@ public:
 protected:
   ~cGameData() = default;
 };
+
+// Errors met while the start-up services are built before main (an archive
+// that cannot be mounted, an actor list that cannot be read) are kept instead
+// of logged, so that nothing before main writes the diagnostic log: a second
+// start, which only raises the running copy, leaves that copy's log alone.
+// The entry reports them once it holds the single-instance guard, and every
+// cConfig::Apply reports those kept since.
+//
+// Keeps an error; `detail` (complete lines) follows its record in the log.
+void DeferStartupError(std::exception_ptr error, const std::string& detail = {});
+// Writes the kept errors to the diagnostic log, in order, and forgets them.
+void ReportStartupErrors();

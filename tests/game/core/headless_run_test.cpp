@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/InstanceGuard.h"
+#include "pack/PackCrypt.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,40 @@ size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// An archive whose index is enciphered correctly but claims more directories
+// than it holds, so that mounting it fails inside the index.
+void WriteDamagedArchive(const fs::path& path) {
+  std::string bytes(8, 'K');
+  auto u32 = [](std::string& to, uint32_t v) {
+    for (int i = 0; i < 4; ++i) to.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  const uint32_t tableSeed = 12345, blockSeed = 0x5EED;
+  u32(bytes, 1);  // version
+  u32(bytes, tableSeed);
+  std::string table(sdk::pack::kTableSize, '\0');
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i * 7 + 3);
+  bytes += table;
+  auto* mixed = reinterpret_cast<unsigned char*>(table.data());
+  for (uint32_t i = 0; i < tableSeed % 7 + 3; ++i)
+    sdk::pack::CryptCore(1, mixed, sdk::pack::kTableSize, tableSeed, mixed);
+  // The index: 0xFFFFFFFF directories, then one directory "d" of one entry "a".
+  std::string index;
+  u32(index, 0xFFFFFFFFu);
+  index += std::string("\x01" "d", 2);
+  u32(index, 1);
+  index += std::string("\x00\x01" "a", 3);
+  u32(index, 0);
+  std::string pair;  // the index size, twice; its content is padded to 4
+  u32(pair, static_cast<uint32_t>(index.size()));
+  u32(pair, static_cast<uint32_t>(index.size()));
+  index.resize((index.size() + 3) & ~size_t(3));
+  sdk::pack::CryptCore(0, reinterpret_cast<unsigned char*>(pair.data()), 8, blockSeed, mixed);
+  sdk::pack::CryptCore(0, reinterpret_cast<unsigned char*>(index.data()), index.size(), blockSeed, mixed);
+  u32(bytes, blockSeed);
+  bytes += pair + index;
+  WriteFile(path, bytes);
 }
 
 // A program folder in a temporary folder: a copy of the program (its folder
@@ -105,9 +140,13 @@ TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
 
 TEST(HeadlessRun, MissingInitScriptIsLoggedAndExitsCleanly) {
   ProgramFolder folder;
+  WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
   ASSERT_EQ(folder.Run(GuardName()), 0);
   const std::string log = ReadFile(folder.Root() / "debug.txt");
-  EXPECT_NE(log.find("ERROR: "), std::string::npos) << log;
+  // The archive that could not be mounted is reported once the game runs,
+  // though it ends before the settings are applied.
+  EXPECT_EQ(CountOf(log, "/data/bad.dat\n"), 1u) << log;
+  EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
   EXPECT_FALSE(fs::exists(folder.Root() / "save" / "static.dat"));
 }
 
@@ -118,6 +157,9 @@ TEST(HeadlessRun, SecondStartRaisesTheFirstAndEnds) {
 
   ProgramFolder folder;
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", "?1\n");
+  // A second start writes no log, not even of an archive it could not mount:
+  // it would cut the running copy's log short.
+  WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
   ASSERT_EQ(folder.Run(GuardName()), 0);
   EXPECT_TRUE(first.TakeRaiseRequests());
   EXPECT_FALSE(first.TakeRaiseRequests());
