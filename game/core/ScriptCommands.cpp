@@ -2,6 +2,7 @@
 #include "data/GameParam.h"
 #include "scene/ImageCommand.h"
 #include "scene/TextCommand.h"
+#include "screens/ScreenCommands.h"
 #include "sound/SoundCommand.h"
 
 // The script-command objects register their words when they are built. The
@@ -11,7 +12,13 @@
 // joins with one call here (and its include).
 void CreateScriptCommands() {
   cGameParam::Instance();
+  cSystemCommand::Instance();
   cTextCommand::Instance();
   cImageCommand::Instance();
   cSoundCommand::Instance();
+  cMovieCommand::Instance();
+  cKeywordCommand::Instance();
+  cMemoryCommand::Instance();
+  cDemoCommand::Instance();
+  cActorsCommand::Instance();
 }
