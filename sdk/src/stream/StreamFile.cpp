@@ -175,6 +175,8 @@ auto Guard(const std::string& path, const char* where, F operation) {
 
 stream_file::stream_file(const char* path) : impl_(new impl(path)) {}
 
+stream_file::~stream_file() = default;
+
 void stream_file::OpenRead() {
   impl& f = impl_.access_();
   Guard(f.Path(), "stream_file::OpenRead:55", [&] { f.OpenRead(); });

@@ -38,7 +38,8 @@ class stream_file : public virtual stream_base {
   void SetPos(int position) override;
 
  protected:
-  ~stream_file() = default;
+  // Out of line, so that the impl is released only where it is complete.
+  ~stream_file();
   sdk::smart_ptr<impl> impl_;
 };
 
