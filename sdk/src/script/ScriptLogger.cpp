@@ -95,10 +95,13 @@ private:
     if (entry != table.end()) ranges.insert(entry->second.begin(), entry->second.end());
 
     // Join overlapping and touching ranges, walking by first ascending.
-    // A range joined to one with a negative first is dropped with it.
+    // A range joined to one with a negative first is dropped with it. A range
+    // whose last lies before its first (only a damaged record holds one) is
+    // dropped: copies of it would never join and would double at every merge.
     std::multiset<context_t> merged;
     int64_t curFirst = INT_MIN, curLast = INT_MIN;
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+      if (it->last < it->first) continue;
       if (it->first > curLast + 1) {
         if (curFirst >= 0) merged.insert({int(curFirst), int(curLast)});
         curFirst = it->first;

@@ -156,6 +156,25 @@ TEST_F(ScriptReadLog, LoadedRangesCountAfterTheNextFlush) {
   EXPECT_EQ(Table(), (std::vector<std::pair<std::string, ranges_t>>{{"s", {{20, 20}, {8, 9}, {5, 5}}}}));
 }
 
+// A damaged record may hold ranges whose last lies before their first. Copies
+// of such a range never join, so without care every merge would double them.
+TEST_F(ScriptReadLog, InvertedLoadedRangesAreDroppedNotMultiplied) {
+  LoadTable({{"s", {{5, 2}, {0, 3}, {9, 8}, {12, 12}}}, {"t", {{7, 1}}}});
+  ScriptLogger s, t;
+  s.SetScript("s");
+  t.SetScript("t");
+  for (int i = 0; i < 16; ++i) {
+    s.Flush();
+    t.Flush();
+  }
+  EXPECT_TRUE(s.IsRead(3));
+  EXPECT_FALSE(s.IsRead(5));
+  EXPECT_TRUE(s.IsRead(12));
+  // "t" held nothing usable: its entry stays as it was read.
+  EXPECT_EQ(Table(), (std::vector<std::pair<std::string, ranges_t>>{
+                         {"s", {{12, 12}, {0, 3}}}, {"t", {{7, 1}}}}));
+}
+
 TEST_F(ScriptReadLog, SaveFormat) {
   buffer_io out;
   ScriptLogger::Save(out);
