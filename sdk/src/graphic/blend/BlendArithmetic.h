@@ -26,6 +26,12 @@
 
 #include <cstdint>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#else
+#include <emmintrin.h>
+#endif
+
 #include "graphic/blend/BlendMode.h"
 
 #define KESTRA_BLEND_INLINE [[gnu::always_inline]] inline
@@ -90,9 +96,33 @@ KESTRA_BLEND_INLINE LaneMask LessUnsigned(Lanes a, Lanes b) {
   return Greater((LaneMask)(b ^ 0x8000), (LaneMask)(a ^ 0x8000));
 }
 
-// Div255 of a product 0..255*255: (x + (x >> 8) + 1) >> 8, equal to
-// (x * 257 + 256) >> 16 for every x in 0..65025.
-KESTRA_BLEND_INLINE Lanes Div255(Lanes x) { return (x + (x >> 8) + 1) >> 8; }
+// The two 8-lane halves of a lane vector, for the instructions that exist
+// only at 16 bytes without AVX2.
+struct LaneHalves {
+  __m128i lo, hi;
+};
+KESTRA_BLEND_INLINE LaneHalves SplitLanes(Lanes v) {
+  LaneHalves h;
+  __builtin_memcpy(&h, &v, sizeof v);
+  return h;
+}
+KESTRA_BLEND_INLINE Lanes JoinLanes(LaneHalves h) {
+  Lanes v;
+  __builtin_memcpy(&v, &h, sizeof v);
+  return v;
+}
+
+// Div255 of x in 0..65534: the high half of (x + 1) * 257, which equals
+// (x * 257 + 256) >> 16 throughout that range.
+KESTRA_BLEND_INLINE Lanes Div255(Lanes x) {
+#if defined(__AVX2__)
+  return (Lanes)_mm256_mulhi_epu16((__m256i)(x + 1), _mm256_set1_epi16(257));
+#else
+  const LaneHalves h = SplitLanes(x + 1);
+  const __m128i k = _mm_set1_epi16(257);
+  return JoinLanes({_mm_mulhi_epu16(h.lo, k), _mm_mulhi_epu16(h.hi, k)});
+#endif
+}
 
 // d + Div255((f - d) * w) with the flooring shift, for d, f, w in 0..255.
 // With y = f*w + d*(255 - w) (0..65025) the value equals
@@ -103,20 +133,36 @@ KESTRA_BLEND_INLINE Lanes Mix(Lanes d, Lanes f, Lanes w) {
   return (y + ((y + d) >> 8) + 1) >> 8;
 }
 
-// min(floor(n / m), 255) for n in 0..65535 and m in 0..256 (m = 0 gives 255):
-// eight steps of restoring division, greedy from bit 7 down.
+// min(floor(n / m), 255) for n in 0..65535 and m in 0..256 (m = 0 gives 255),
+// by single-precision division. Below 256 a quotient that is not a whole
+// number lies at least 1/m >= 1/256 from one, far beyond the rounding error
+// (2^-17 there), so truncation gives the floor; larger quotients and m = 0
+// (infinity, or NaN for 0 / 0, which the minimum turns into its second
+// operand) clamp to 255.
 KESTRA_BLEND_INLINE Lanes DivClamp255(Lanes n, Lanes m) {
-  Lanes q{};
-  Lanes t = m << 7;  // m <= 256, so t <= 32768
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) {
-    // Where n >= t: subtract t and append a 1 bit; else append a 0 bit.
-    const Lanes lt = (Lanes)LessUnsigned(n, t);  // all ones where n < t
-    n = n - t + (t & lt);
-    q = q + q + 1 + lt;
-    t = t >> 1;
-  }
-  return q;
+#if defined(__AVX2__)
+  const __m256i zero = _mm256_setzero_si256(), a = (__m256i)n, b = (__m256i)m;
+  const __m256 k255 = _mm256_set1_ps(255.0f);
+  auto quotient = [&](__m256i num, __m256i den) {
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den));
+    return _mm256_cvttps_epi32(_mm256_min_ps(q, k255));
+  };
+  return (Lanes)_mm256_packs_epi32(quotient(_mm256_unpacklo_epi16(a, zero), _mm256_unpacklo_epi16(b, zero)),
+                                   quotient(_mm256_unpackhi_epi16(a, zero), _mm256_unpackhi_epi16(b, zero)));
+#else
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 k255 = _mm_set1_ps(255.0f);
+  auto quotient = [&](__m128i num, __m128i den) {
+    const __m128 q = _mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den));
+    return _mm_cvttps_epi32(_mm_min_ps(q, k255));
+  };
+  auto half = [&](__m128i num, __m128i den) {
+    return _mm_packs_epi32(quotient(_mm_unpacklo_epi16(num, zero), _mm_unpacklo_epi16(den, zero)),
+                           quotient(_mm_unpackhi_epi16(num, zero), _mm_unpackhi_epi16(den, zero)));
+  };
+  const LaneHalves a = SplitLanes(n), b = SplitLanes(m);
+  return JoinLanes({half(a.lo, b.lo), half(a.hi, b.hi)});
+#endif
 }
 
 // The unweighted formula f(d, s) of mode M (a BlendMode value 0..16).
