@@ -116,6 +116,82 @@ KESTRA_BLEND_INLINE ChunkAlpha GroupAlpha(Bytes16 v) {
   return ChunkAlpha::Mixed;
 }
 
+#if defined(__AVX2__)
+// ABGR onto ABGR, Add weighted by the source alpha a, eight pixels: colour
+// bytes d + Div255(s * a) and alpha bytes A + Div255((255 - A) * a), each a
+// saturating byte add (the colour sum clamps at 255, the alpha sum never
+// passes it). Transparent pixels leave the destination, opaque ones add
+// their bytes unweighted.
+KESTRA_BLEND_INLINE void AddWeighted8(std::uint8_t* dst, const std::uint8_t* src) {
+  const __m256i alphaBytes = _mm256_set1_epi32(0xFF);
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  if (_mm256_testz_si256(s, alphaBytes)) return;
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  if (_mm256_testc_si256(s, alphaBytes)) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_adds_epu8(d, s), alphaBytes));
+    return;
+  }
+  // Per 16-bit lane (unpacked low and high halves of each 128-bit half): the
+  // value to weight, s on colour bytes and 255 - A on alpha bytes, and the
+  // weight, the alpha of the lane's pixel (pixels 0, 1 low, 2, 3 high).
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i x = _mm256_blendv_epi8(s, _mm256_xor_si256(d, _mm256_set1_epi8(-1)), alphaBytes);
+  const __m256i alphaLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                            0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m256i alphaHigh = _mm256_add_epi8(alphaLow, _mm256_set1_epi16(8));
+  const __m256i one = _mm256_set1_epi16(1), k257 = _mm256_set1_epi16(257);
+  const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), _mm256_shuffle_epi8(s, alphaLow));
+  const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), _mm256_shuffle_epi8(s, alphaHigh));
+  const __m256i added = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(low, one), k257),
+                                            _mm256_mulhi_epu16(_mm256_add_epi16(high, one), k257));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_adds_epu8(d, added));
+}
+
+// ABGR onto ABGR in mode M weighted by the source alpha (Alpha) or by it
+// scaled by the opacity (AlphaOpacity), eight pixels. The low and high byte
+// halves of each 128-bit half are unpacked into two lane vectors whose alpha
+// lanes sit where PixelLanes<4, ...> expects them (every fourth lane), and
+// packed back in the same order. Transparent pixels leave the destination;
+// with Alpha, opaque pixels take the unweighted formula.
+template <int M, BlendWeight Wt>
+KESTRA_BLEND_INLINE void BlendAlpha8(std::uint8_t* dst, const std::uint8_t* src, Lanes opacity) {
+  const __m256i alphaBytes = _mm256_set1_epi32(0xFF);
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  if (_mm256_testz_si256(s, alphaBytes)) return;
+  auto* out = reinterpret_cast<__m256i*>(dst);
+  const __m256i zero = _mm256_setzero_si256();
+  if constexpr (Wt == W::Alpha) {
+    if (_mm256_testc_si256(s, alphaBytes)) {
+      if constexpr (M == BlendMode::Normal) {
+        _mm256_storeu_si256(out, s);
+      } else {
+        const __m256i d = _mm256_loadu_si256(out);
+        const Lanes low = PixelLanes<4, M, W::Opaque>((Lanes)_mm256_unpacklo_epi8(d, zero),
+                                                      (Lanes)_mm256_unpacklo_epi8(s, zero), Lanes{});
+        const Lanes high = PixelLanes<4, M, W::Opaque>((Lanes)_mm256_unpackhi_epi8(d, zero),
+                                                       (Lanes)_mm256_unpackhi_epi8(s, zero), Lanes{});
+        _mm256_storeu_si256(out, _mm256_packus_epi16((__m256i)low, (__m256i)high));
+      }
+      return;
+    }
+  }
+  const __m256i d = _mm256_loadu_si256(out);
+  const __m256i alphaLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                            0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m256i alphaHigh = _mm256_add_epi8(alphaLow, _mm256_set1_epi16(8));
+  Lanes wLow = (Lanes)_mm256_shuffle_epi8(s, alphaLow), wHigh = (Lanes)_mm256_shuffle_epi8(s, alphaHigh);
+  if constexpr (Wt == W::AlphaOpacity) {
+    wLow = ScaleWeight(wLow, opacity);
+    wHigh = ScaleWeight(wHigh, opacity);
+  }
+  const Lanes low =
+      PixelLanes<4, M, Wt>((Lanes)_mm256_unpacklo_epi8(d, zero), (Lanes)_mm256_unpacklo_epi8(s, zero), wLow);
+  const Lanes high =
+      PixelLanes<4, M, Wt>((Lanes)_mm256_unpackhi_epi8(d, zero), (Lanes)_mm256_unpackhi_epi8(s, zero), wHigh);
+  _mm256_storeu_si256(out, _mm256_packus_epi16((__m256i)low, (__m256i)high));
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // Blit kernels.
 
@@ -133,6 +209,21 @@ void BlendBltKernel(const blt_param_t* p) {
                  const SourcePool<S, false> pool(src);
                  AddBytes<D>(dst, pool.v);
                });
+#if defined(__AVX2__)
+  } else if constexpr (D == 4 && S == 4 && M == BlendMode::Add && Wt == W::Alpha) {
+    Walk<D, S>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
+               [](std::uint8_t* dst, const std::uint8_t* src) {
+                 AddWeighted8(dst, src);
+                 AddWeighted8(dst + 32, src + 32);
+               });
+  } else if constexpr (D == 4 && S == 4 && M != BlendMode::Copy && (Wt == W::Alpha || Wt == W::AlphaOpacity)) {
+    const Lanes opacity = Splat(static_cast<unsigned>(p->opacity) & 0xFF);
+    Walk<D, S>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
+               [&](std::uint8_t* dst, const std::uint8_t* src) {
+                 BlendAlpha8<M, Wt>(dst, src, opacity);
+                 BlendAlpha8<M, Wt>(dst + 32, src + 32, opacity);
+               });
+#endif
   } else if constexpr (D == S && M == BlendMode::Copy && IsUnweighted<Wt>) {
     // Same layout, every byte taken from the source (alpha included for Raw).
     CopyRows(p->dst, p->dstStride, p->src, p->srcStride, D * p->width, p->height);
@@ -168,19 +259,24 @@ void BlendBltKernel(const blt_param_t* p) {
                  }
                  ForEachGroup<D>([&](auto group) {
                    constexpr int K = decltype(group)::value;
-                   if constexpr (D == 4 && S == 4 && Wt == W::Alpha &&
-                                 (M == BlendMode::Normal || M == BlendMode::Add)) {
+                   if constexpr (D == 4 && S == 4 && (Wt == W::Alpha || Wt == W::AlphaOpacity)) {
                      // The same shortcuts for the four pixels of one group.
                      const ChunkAlpha groupState = GroupAlpha(pool.v[K]);
                      if (groupState == ChunkAlpha::Transparent) return;
-                     if (groupState == ChunkAlpha::Opaque) {
-                       if constexpr (M == BlendMode::Normal) {
-                         StoreBytes(dst + 16 * K, pool.v[K]);
-                       } else {
-                         const __m128i sum = _mm_adds_epu8((__m128i)LoadBytes(dst + 16 * K), (__m128i)pool.v[K]);
-                         StoreBytes(dst + 16 * K, (Bytes16)_mm_or_si128(sum, _mm_set1_epi32(0xFF)));
+                     if constexpr (Wt == W::Alpha) {
+                       if (groupState == ChunkAlpha::Opaque) {
+                         if constexpr (M == BlendMode::Normal) {
+                           StoreBytes(dst + 16 * K, pool.v[K]);
+                         } else if constexpr (M == BlendMode::Add) {
+                           const __m128i sum =
+                               _mm_adds_epu8((__m128i)LoadBytes(dst + 16 * K), (__m128i)pool.v[K]);
+                           StoreBytes(dst + 16 * K, (Bytes16)_mm_or_si128(sum, _mm_set1_epi32(0xFF)));
+                         } else {
+                           StoreLanes(dst + 16 * K,
+                                      PixelLanes<D, M, W::Opaque>(LoadLanes(dst + 16 * K), Widen(pool.v[K]), Lanes{}));
+                         }
+                         return;
                        }
-                       return;
                      }
                    }
                    const Lanes d = LoadLanes(dst + 16 * K);

@@ -57,9 +57,10 @@ int SrcChannel(int k, int x, int y, bool greyDst) {
 }
 
 // Source alpha: wholly opaque; runs of 16 pixels wholly transparent, wholly
-// opaque or varying (the kernels' whole-chunk shortcuts); or varying so that
-// (destination alpha, source alpha) meets every pair too.
-enum class SrcAlpha { Opaque, Runs, EveryPair };
+// opaque or varying (the kernels' whole-chunk shortcuts); runs of 4 or 8
+// (shortcuts for parts of a chunk, next to parts that differ); or varying so
+// that (destination alpha, source alpha) meets every pair too.
+enum class SrcAlpha { Opaque, Runs, ShortRuns, EveryPair };
 
 int DstAlpha(int x, int y) { return (x * 7 + y * 3) & 0xFF; }
 int SourceAlpha(SrcAlpha kind, int x, int y) {
@@ -67,6 +68,10 @@ int SourceAlpha(SrcAlpha kind, int x, int y) {
     case SrcAlpha::Opaque: return 255;
     case SrcAlpha::Runs: {
       const int run = (x / 16 + y) % 3;
+      return run == 0 ? 0 : run == 1 ? 255 : (x + y * 5 + 1) & 0xFF;
+    }
+    case SrcAlpha::ShortRuns: {
+      const int run = (x / (y % 2 == 0 ? 4 : 8) + y / 2) % 3;
       return run == 0 ? 0 : run == 1 ? 255 : (x + y * 5 + 1) & 0xFF;
     }
     case SrcAlpha::EveryPair: break;
@@ -90,7 +95,7 @@ TEST_P(EveryPair, MatchesReferenceAtEveryOpacity) {
   });
   Image dst(dd, 256, 256);
   std::vector<SrcAlpha> alphas{SrcAlpha::Opaque};
-  if (srcHasAlpha) alphas = {SrcAlpha::Opaque, SrcAlpha::Runs, SrcAlpha::EveryPair};
+  if (srcHasAlpha) alphas = {SrcAlpha::Opaque, SrcAlpha::Runs, SrcAlpha::ShortRuns, SrcAlpha::EveryPair};
   for (SrcAlpha alpha : alphas) {
     const Image src = MakeImage(sd, 256, 256, [&](int x, int y, int c) {
       if (srcHasAlpha) {
