@@ -135,7 +135,7 @@ KESTRA_BLEND_INLINE void AddWeighted8(std::uint8_t* dst, const std::uint8_t* src
   // value to weight, s on colour bytes and 255 - A on alpha bytes, and the
   // weight, the alpha of the lane's pixel (pixels 0, 1 low, 2, 3 high).
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i x = _mm256_blendv_epi8(s, _mm256_xor_si256(d, _mm256_set1_epi8(-1)), alphaBytes);
+  const __m256i x = _mm256_xor_si256(_mm256_blendv_epi8(s, d, alphaBytes), alphaBytes);
   const __m256i alphaLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
                                             0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
   const __m256i alphaHigh = _mm256_add_epi8(alphaLow, _mm256_set1_epi16(8));
@@ -211,18 +211,12 @@ void BlendBltKernel(const blt_param_t* p) {
                });
 #if defined(__AVX2__)
   } else if constexpr (D == 4 && S == 4 && M == BlendMode::Add && Wt == W::Alpha) {
-    Walk<D, S>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
-               [](std::uint8_t* dst, const std::uint8_t* src) {
-                 AddWeighted8(dst, src);
-                 AddWeighted8(dst + 32, src + 32);
-               });
+    WalkBlocks<D, S, 8>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
+                        [](std::uint8_t* dst, const std::uint8_t* src) { AddWeighted8(dst, src); });
   } else if constexpr (D == 4 && S == 4 && M != BlendMode::Copy && (Wt == W::Alpha || Wt == W::AlphaOpacity)) {
     const Lanes opacity = Splat(static_cast<unsigned>(p->opacity) & 0xFF);
-    Walk<D, S>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
-               [&](std::uint8_t* dst, const std::uint8_t* src) {
-                 BlendAlpha8<M, Wt>(dst, src, opacity);
-                 BlendAlpha8<M, Wt>(dst + 32, src + 32, opacity);
-               });
+    WalkBlocks<D, S, 8>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
+                        [&](std::uint8_t* dst, const std::uint8_t* src) { BlendAlpha8<M, Wt>(dst, src, opacity); });
 #endif
   } else if constexpr (D == S && M == BlendMode::Copy && IsUnweighted<Wt>) {
     // Same layout, every byte taken from the source (alpha included for Raw).

@@ -321,6 +321,36 @@ KESTRA_BLEND_INLINE void Walk(std::uint8_t* dst, int dstStride, const std::uint8
   }
 }
 
+// Walks a width x height rectangle as Walk does, in blocks of N pixels
+// (N * D destination and N * S source bytes, each at most 64). The whole
+// blocks of a row run in a loop of their own, which keeps the block's
+// constants in registers; the shorter last block runs on zero-padded copies
+// after it.
+template <int D, int S, int N, class Block>
+KESTRA_BLEND_INLINE void WalkBlocks(std::uint8_t* dst, int dstStride, const std::uint8_t* src, int srcStride,
+                                    int width, int height, Block&& block) {
+  static_assert(N * D <= 64 && N * S <= 64, "blocks within the copy helper's reach");
+  alignas(32) std::uint8_t td[N * D] = {};
+  alignas(32) std::uint8_t ts[N * S] = {};
+  if (height > 1 && dstStride == width * D && srcStride == width * S &&
+      static_cast<long long>(width) * height <= 0x7FFFFFFF / 4) {
+    width *= height;
+    height = 1;
+  }
+  for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
+    int x = 0;
+    for (; x <= width - N; x += N) block(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S);
+    if (x < width) {
+      const std::size_t n = static_cast<std::size_t>(width - x);
+      std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(x) * D;
+      CopySmall(td, d, n * D);
+      CopySmall(ts, src + static_cast<std::ptrdiff_t>(x) * S, n * S);
+      block(td, static_cast<const std::uint8_t*>(ts));
+      CopySmall(d, td, n * D);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sdk::graphic::blend
 
