@@ -90,11 +90,6 @@ KESTRA_BLEND_INLINE LaneMask Greater(LaneMask a, LaneMask b) {
 }
 // a < b for lanes below 32768.
 KESTRA_BLEND_INLINE LaneMask Less(Lanes a, Lanes b) { return Greater((LaneMask)b, (LaneMask)a); }
-// a < b for any lanes 0..65535 (unsigned), through a signed compare of
-// both values offset by 32768.
-KESTRA_BLEND_INLINE LaneMask LessUnsigned(Lanes a, Lanes b) {
-  return Greater((LaneMask)(b ^ 0x8000), (LaneMask)(a ^ 0x8000));
-}
 
 // The two 8-lane halves of a lane vector, for the instructions that exist
 // only at 16 bytes without AVX2.

@@ -117,6 +117,23 @@ KESTRA_BLEND_INLINE ChunkAlpha GroupAlpha(Bytes16 v) {
 }
 
 #if defined(__AVX2__)
+// Eight ABGR pixels as two vectors of 16-bit lanes without a shuffle: the
+// even bytes (A and G of each pixel, laid out as AlphaGray pixels) and the
+// odd bytes (B and R, colour only). A lane vector of results 0..255 per lane
+// goes back to bytes by the reverse: even | odd << 8.
+KESTRA_BLEND_INLINE Lanes EvenBytes(__m256i v) { return (Lanes)_mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+KESTRA_BLEND_INLINE Lanes OddBytes(__m256i v) { return (Lanes)_mm256_srli_epi16(v, 8); }
+KESTRA_BLEND_INLINE __m256i JoinBytes(Lanes even, Lanes odd) {
+  return _mm256_or_si256((__m256i)even, _mm256_slli_epi16((__m256i)odd, 8));
+}
+// The alpha byte of each pixel in both of its 16-bit lanes (the weight of
+// the even and of the odd lanes alike).
+KESTRA_BLEND_INLINE Lanes PixelAlphaLanes(__m256i s) {
+  const __m256i pick = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1,  //
+                                        0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+  return (Lanes)_mm256_shuffle_epi8(s, pick);
+}
+
 // ABGR onto ABGR, Add weighted by the source alpha a, eight pixels: colour
 // bytes d + Div255(s * a) and alpha bytes A + Div255((255 - A) * a), each a
 // saturating byte add (the colour sum clamps at 255, the alpha sum never
@@ -131,64 +148,40 @@ KESTRA_BLEND_INLINE void AddWeighted8(std::uint8_t* dst, const std::uint8_t* src
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_adds_epu8(d, s), alphaBytes));
     return;
   }
-  // Per 16-bit lane (unpacked low and high halves of each 128-bit half): the
-  // value to weight, s on colour bytes and 255 - A on alpha bytes, and the
-  // weight, the alpha of the lane's pixel (pixels 0, 1 low, 2, 3 high).
-  const __m256i zero = _mm256_setzero_si256();
+  // The value to weight: s on colour bytes, 255 - A on alpha bytes.
   const __m256i x = _mm256_xor_si256(_mm256_blendv_epi8(s, d, alphaBytes), alphaBytes);
-  const __m256i alphaLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
-                                            0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-  const __m256i alphaHigh = _mm256_add_epi8(alphaLow, _mm256_set1_epi16(8));
-  const __m256i one = _mm256_set1_epi16(1), k257 = _mm256_set1_epi16(257);
-  const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), _mm256_shuffle_epi8(s, alphaLow));
-  const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), _mm256_shuffle_epi8(s, alphaHigh));
-  const __m256i added = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(low, one), k257),
-                                            _mm256_mulhi_epu16(_mm256_add_epi16(high, one), k257));
+  const Lanes w = PixelAlphaLanes(s);
+  const __m256i added = JoinBytes(Div255(EvenBytes(x) * w), Div255(OddBytes(x) * w));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_adds_epu8(d, added));
 }
 
 // ABGR onto ABGR in mode M weighted by the source alpha (Alpha) or by it
-// scaled by the opacity (AlphaOpacity), eight pixels. The low and high byte
-// halves of each 128-bit half are unpacked into two lane vectors whose alpha
-// lanes sit where PixelLanes<4, ...> expects them (every fourth lane), and
-// packed back in the same order. Transparent pixels leave the destination;
-// with Alpha, opaque pixels take the unweighted formula.
+// scaled by the opacity (AlphaOpacity), eight pixels, in even and odd byte
+// lanes. Transparent pixels leave the destination; with Alpha, opaque
+// pixels take the unweighted formula.
 template <int M, BlendWeight Wt>
 KESTRA_BLEND_INLINE void BlendAlpha8(std::uint8_t* dst, const std::uint8_t* src, Lanes opacity) {
   const __m256i alphaBytes = _mm256_set1_epi32(0xFF);
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
   if (_mm256_testz_si256(s, alphaBytes)) return;
   auto* out = reinterpret_cast<__m256i*>(dst);
-  const __m256i zero = _mm256_setzero_si256();
   if constexpr (Wt == W::Alpha) {
     if (_mm256_testc_si256(s, alphaBytes)) {
       if constexpr (M == BlendMode::Normal) {
         _mm256_storeu_si256(out, s);
       } else {
         const __m256i d = _mm256_loadu_si256(out);
-        const Lanes low = PixelLanes<4, M, W::Opaque>((Lanes)_mm256_unpacklo_epi8(d, zero),
-                                                      (Lanes)_mm256_unpacklo_epi8(s, zero), Lanes{});
-        const Lanes high = PixelLanes<4, M, W::Opaque>((Lanes)_mm256_unpackhi_epi8(d, zero),
-                                                       (Lanes)_mm256_unpackhi_epi8(s, zero), Lanes{});
-        _mm256_storeu_si256(out, _mm256_packus_epi16((__m256i)low, (__m256i)high));
+        _mm256_storeu_si256(out, JoinBytes(PixelLanes<2, M, W::Opaque>(EvenBytes(d), EvenBytes(s), Lanes{}),
+                                           PixelLanes<1, M, W::Opaque>(OddBytes(d), OddBytes(s), Lanes{})));
       }
       return;
     }
   }
   const __m256i d = _mm256_loadu_si256(out);
-  const __m256i alphaLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
-                                            0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-  const __m256i alphaHigh = _mm256_add_epi8(alphaLow, _mm256_set1_epi16(8));
-  Lanes wLow = (Lanes)_mm256_shuffle_epi8(s, alphaLow), wHigh = (Lanes)_mm256_shuffle_epi8(s, alphaHigh);
-  if constexpr (Wt == W::AlphaOpacity) {
-    wLow = ScaleWeight(wLow, opacity);
-    wHigh = ScaleWeight(wHigh, opacity);
-  }
-  const Lanes low =
-      PixelLanes<4, M, Wt>((Lanes)_mm256_unpacklo_epi8(d, zero), (Lanes)_mm256_unpacklo_epi8(s, zero), wLow);
-  const Lanes high =
-      PixelLanes<4, M, Wt>((Lanes)_mm256_unpackhi_epi8(d, zero), (Lanes)_mm256_unpackhi_epi8(s, zero), wHigh);
-  _mm256_storeu_si256(out, _mm256_packus_epi16((__m256i)low, (__m256i)high));
+  Lanes w = PixelAlphaLanes(s);
+  if constexpr (Wt == W::AlphaOpacity) w = ScaleWeight(w, opacity);
+  _mm256_storeu_si256(out, JoinBytes(PixelLanes<2, M, Wt>(EvenBytes(d), EvenBytes(s), w),
+                                     PixelLanes<1, M, Wt>(OddBytes(d), OddBytes(s), w)));
 }
 #endif
 

@@ -324,12 +324,13 @@ KESTRA_BLEND_INLINE void Walk(std::uint8_t* dst, int dstStride, const std::uint8
 // Walks a width x height rectangle as Walk does, in blocks of N pixels
 // (N * D destination and N * S source bytes, each at most 64). The whole
 // blocks of a row run in a loop of their own, which keeps the block's
-// constants in registers; the shorter last block runs on zero-padded copies
-// after it.
+// constants in registers, from the first pixel at which the destination
+// lies on a 32-byte boundary (so no block straddles two cache lines); the
+// pixels before it and the shorter last block run on zero-padded copies.
 template <int D, int S, int N, class Block>
 KESTRA_BLEND_INLINE void WalkBlocks(std::uint8_t* dst, int dstStride, const std::uint8_t* src, int srcStride,
                                     int width, int height, Block&& block) {
-  static_assert(N * D <= 64 && N * S <= 64, "blocks within the copy helper's reach");
+  static_assert(N * D <= 64 && N * S <= 64 && N * D >= 32, "blocks within the copy helper's reach");
   alignas(32) std::uint8_t td[N * D] = {};
   alignas(32) std::uint8_t ts[N * S] = {};
   if (height > 1 && dstStride == width * D && srcStride == width * S &&
@@ -337,17 +338,21 @@ KESTRA_BLEND_INLINE void WalkBlocks(std::uint8_t* dst, int dstStride, const std:
     width *= height;
     height = 1;
   }
+  const auto partial = [&](std::uint8_t* d, const std::uint8_t* s, int n) {
+    CopySmall(td, d, static_cast<std::size_t>(n) * D);
+    CopySmall(ts, s, static_cast<std::size_t>(n) * S);
+    block(td, static_cast<const std::uint8_t*>(ts));
+    CopySmall(d, td, static_cast<std::size_t>(n) * D);
+  };
   for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
-    int x = 0;
-    for (; x <= width - N; x += N) block(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S);
-    if (x < width) {
-      const std::size_t n = static_cast<std::size_t>(width - x);
-      std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(x) * D;
-      CopySmall(td, d, n * D);
-      CopySmall(ts, src + static_cast<std::ptrdiff_t>(x) * S, n * S);
-      block(td, static_cast<const std::uint8_t*>(ts));
-      CopySmall(d, td, n * D);
-    }
+    const unsigned offset = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(dst) & 31);
+    int x = offset % D == 0 ? static_cast<int>((32 - offset) & 31) / D : 0;
+    if (x > width) x = width;
+    if (x > 0) partial(dst, src, x);
+    for (; x <= width - N; x += N)
+      block(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S);
+    if (x < width)
+      partial(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S, width - x);
   }
 }
 
