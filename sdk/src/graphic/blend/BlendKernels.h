@@ -134,38 +134,51 @@ KESTRA_BLEND_INLINE Lanes PixelAlphaLanes(__m256i s) {
   return (Lanes)_mm256_shuffle_epi8(s, pick);
 }
 
+// Pixels first..first+count-1 of eight, as all-ones 32-bit lanes.
+KESTRA_BLEND_INLINE __m256i PixelRange(int first, int count) {
+  const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(first + count), index),
+                          _mm256_cmpgt_epi32(index, _mm256_set1_epi32(first - 1)));
+}
+
 // ABGR onto ABGR, Add weighted by the source alpha a, eight pixels: colour
 // bytes d + Div255(s * a) and alpha bytes A + Div255((255 - A) * a), each a
 // saturating byte add (the colour sum clamps at 255, the alpha sum never
 // passes it). Transparent pixels leave the destination, opaque ones add
 // their bytes unweighted.
-KESTRA_BLEND_INLINE void AddWeighted8(std::uint8_t* dst, const std::uint8_t* src) {
+// Unless Whole, only the pixels of change (all-ones 32-bit lanes) take new
+// values; the others are stored as they were.
+template <bool Whole>
+KESTRA_BLEND_INLINE void AddWeighted8(std::uint8_t* dst, const std::uint8_t* src, __m256i change) {
   const __m256i alphaBytes = _mm256_set1_epi32(0xFF);
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-  if (_mm256_testz_si256(s, alphaBytes)) return;
-  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  if (_mm256_testc_si256(s, alphaBytes)) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_adds_epu8(d, s), alphaBytes));
+  if (_mm256_testz_si256(s, Whole ? alphaBytes : _mm256_and_si256(alphaBytes, change))) return;
+  auto* out = reinterpret_cast<__m256i*>(dst);
+  const __m256i d = _mm256_loadu_si256(out);
+  if (Whole && _mm256_testc_si256(s, alphaBytes)) {
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_adds_epu8(d, s), alphaBytes));
     return;
   }
   // The value to weight: s on colour bytes, 255 - A on alpha bytes.
   const __m256i x = _mm256_xor_si256(_mm256_blendv_epi8(s, d, alphaBytes), alphaBytes);
   const Lanes w = PixelAlphaLanes(s);
   const __m256i added = JoinBytes(Div255(EvenBytes(x) * w), Div255(OddBytes(x) * w));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_adds_epu8(d, added));
+  const __m256i r = _mm256_adds_epu8(d, added);
+  _mm256_storeu_si256(out, Whole ? r : _mm256_blendv_epi8(d, r, change));
 }
 
 // ABGR onto ABGR in mode M weighted by the source alpha (Alpha) or by it
 // scaled by the opacity (AlphaOpacity), eight pixels, in even and odd byte
 // lanes. Transparent pixels leave the destination; with Alpha, opaque
-// pixels take the unweighted formula.
-template <int M, BlendWeight Wt>
-KESTRA_BLEND_INLINE void BlendAlpha8(std::uint8_t* dst, const std::uint8_t* src, Lanes opacity) {
+// pixels take the unweighted formula. Unless Whole, only the pixels of
+// change take new values, as in AddWeighted8.
+template <int M, BlendWeight Wt, bool Whole>
+KESTRA_BLEND_INLINE void BlendAlpha8(std::uint8_t* dst, const std::uint8_t* src, __m256i change, Lanes opacity) {
   const __m256i alphaBytes = _mm256_set1_epi32(0xFF);
   const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-  if (_mm256_testz_si256(s, alphaBytes)) return;
+  if (_mm256_testz_si256(s, Whole ? alphaBytes : _mm256_and_si256(alphaBytes, change))) return;
   auto* out = reinterpret_cast<__m256i*>(dst);
-  if constexpr (Wt == W::Alpha) {
+  if constexpr (Wt == W::Alpha && Whole) {
     if (_mm256_testc_si256(s, alphaBytes)) {
       if constexpr (M == BlendMode::Normal) {
         _mm256_storeu_si256(out, s);
@@ -180,8 +193,9 @@ KESTRA_BLEND_INLINE void BlendAlpha8(std::uint8_t* dst, const std::uint8_t* src,
   const __m256i d = _mm256_loadu_si256(out);
   Lanes w = PixelAlphaLanes(s);
   if constexpr (Wt == W::AlphaOpacity) w = ScaleWeight(w, opacity);
-  _mm256_storeu_si256(out, JoinBytes(PixelLanes<2, M, Wt>(EvenBytes(d), EvenBytes(s), w),
-                                     PixelLanes<1, M, Wt>(OddBytes(d), OddBytes(s), w)));
+  const __m256i r = JoinBytes(PixelLanes<2, M, Wt>(EvenBytes(d), EvenBytes(s), w),
+                              PixelLanes<1, M, Wt>(OddBytes(d), OddBytes(s), w));
+  _mm256_storeu_si256(out, Whole ? r : _mm256_blendv_epi8(d, r, change));
 }
 #endif
 
@@ -205,11 +219,17 @@ void BlendBltKernel(const blt_param_t* p) {
 #if defined(__AVX2__)
   } else if constexpr (D == 4 && S == 4 && M == BlendMode::Add && Wt == W::Alpha) {
     WalkBlocks<D, S, 8>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
-                        [](std::uint8_t* dst, const std::uint8_t* src) { AddWeighted8(dst, src); });
+                        [](std::uint8_t* dst, const std::uint8_t* src, auto whole, int first, int count) {
+                          constexpr bool all = decltype(whole)::value;
+                          AddWeighted8<all>(dst, src, all ? __m256i{} : PixelRange(first, count));
+                        });
   } else if constexpr (D == 4 && S == 4 && M != BlendMode::Copy && (Wt == W::Alpha || Wt == W::AlphaOpacity)) {
     const Lanes opacity = Splat(static_cast<unsigned>(p->opacity) & 0xFF);
     WalkBlocks<D, S, 8>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
-                        [&](std::uint8_t* dst, const std::uint8_t* src) { BlendAlpha8<M, Wt>(dst, src, opacity); });
+                        [&](std::uint8_t* dst, const std::uint8_t* src, auto whole, int first, int count) {
+                          constexpr bool all = decltype(whole)::value;
+                          BlendAlpha8<M, Wt, all>(dst, src, all ? __m256i{} : PixelRange(first, count), opacity);
+                        });
 #endif
   } else if constexpr (D == S && M == BlendMode::Copy && IsUnweighted<Wt>) {
     // Same layout, every byte taken from the source (alpha included for Raw).

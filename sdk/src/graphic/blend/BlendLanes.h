@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__AVX2__)
@@ -321,38 +322,44 @@ KESTRA_BLEND_INLINE void Walk(std::uint8_t* dst, int dstStride, const std::uint8
   }
 }
 
-// Walks a width x height rectangle as Walk does, in blocks of N pixels
-// (N * D destination and N * S source bytes, each at most 64). The whole
-// blocks of a row run in a loop of their own, which keeps the block's
-// constants in registers, from the first pixel at which the destination
-// lies on a 32-byte boundary (so no block straddles two cache lines); the
-// pixels before it and the shorter last block run on zero-padded copies.
+// Walks a width x height rectangle as Walk does, in blocks of N pixels:
+// block(dst, src, whole, first, count) with whole a std::bool_constant. The
+// whole blocks (whole true) run in a loop of their own, which keeps the
+// block's constants in registers, from the first pixel at which the
+// destination lies on a 32-byte boundary (so no block straddles two cache
+// lines when N * D is 32). The pixels before it and those after the last
+// whole block come as a block of N pixels within the row of which only
+// pixels first..first+count-1 are to change (whole false): the block reads
+// all N and writes the others back as it read them. Rows shorter than N run
+// as whole blocks on zero-padded copies, of which only the real pixels go
+// back.
 template <int D, int S, int N, class Block>
 KESTRA_BLEND_INLINE void WalkBlocks(std::uint8_t* dst, int dstStride, const std::uint8_t* src, int srcStride,
                                     int width, int height, Block&& block) {
-  static_assert(N * D <= 64 && N * S <= 64 && N * D >= 32, "blocks within the copy helper's reach");
-  alignas(32) std::uint8_t td[N * D] = {};
-  alignas(32) std::uint8_t ts[N * S] = {};
+  static_assert(N * D <= 64 && N * S <= 64, "blocks within the copy helper's reach");
   if (height > 1 && dstStride == width * D && srcStride == width * S &&
       static_cast<long long>(width) * height <= 0x7FFFFFFF / 4) {
     width *= height;
     height = 1;
   }
-  const auto partial = [&](std::uint8_t* d, const std::uint8_t* s, int n) {
-    CopySmall(td, d, static_cast<std::size_t>(n) * D);
-    CopySmall(ts, s, static_cast<std::size_t>(n) * S);
-    block(td, static_cast<const std::uint8_t*>(ts));
-    CopySmall(d, td, static_cast<std::size_t>(n) * D);
-  };
+  const auto at = [](auto* row, int x, int depth) { return row + static_cast<std::ptrdiff_t>(x) * depth; };
   for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
+    if (width < N) {
+      alignas(32) std::uint8_t td[N * D] = {};
+      alignas(32) std::uint8_t ts[N * S] = {};
+      const std::size_t n = static_cast<std::size_t>(width);
+      CopySmall(td, dst, n * D);
+      CopySmall(ts, src, n * S);
+      block(td, static_cast<const std::uint8_t*>(ts), std::true_type{}, 0, N);
+      CopySmall(dst, td, n * D);
+      continue;
+    }
     const unsigned offset = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(dst) & 31);
     int x = offset % D == 0 ? static_cast<int>((32 - offset) & 31) / D : 0;
-    if (x > width) x = width;
-    if (x > 0) partial(dst, src, x);
-    for (; x <= width - N; x += N)
-      block(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S);
-    if (x < width)
-      partial(dst + static_cast<std::ptrdiff_t>(x) * D, src + static_cast<std::ptrdiff_t>(x) * S, width - x);
+    if (x >= N) x = 0;
+    if (x > 0) block(dst, src, std::false_type{}, 0, x);
+    for (; x <= width - N; x += N) block(at(dst, x, D), at(src, x, S), std::true_type{}, 0, N);
+    if (x < width) block(at(dst, width - N, D), at(src, width - N, S), std::false_type{}, N - (width - x), width - x);
   }
 }
 

@@ -147,6 +147,33 @@ TEST(EveryDepthPair, BlockMatchesReferenceAndSurroundingsStay) {
     }
 }
 
+// ABGR onto ABGR weighted by source alpha, on blocks of every width 1..19 at
+// every start pixel 0..7 (the whole-block walk starts where the destination
+// meets a 32-byte boundary; the pixels before it and after the last whole
+// block take their own steps): the block matches the reference and every
+// byte around it keeps its value. Source alpha runs of 3 pixels (0, 255,
+// varying) give blocks of every kind.
+TEST(AbgrBlocks, EveryWidthAndStartMatchesReference) {
+  const Image dst0 = MakeImage(4, 40, 4, [](int x, int y, int c) { return Noise(x, y, c, 11); });
+  const Image src = MakeImage(4, 40, 4, [](int x, int y, int c) {
+    const int run = (x / 3 + y) % 3;
+    return c > 0 ? Noise(x, y, c, 12) : run == 0 ? 0 : run == 1 ? 255 : Noise(x, y, c, 13);
+  });
+  for (int mode : {1, 2, 4, 8})
+    for (int opacity : {255, 128})
+      for (int start = 0; start < 8; ++start)
+        for (int width = 1; width < 20; ++width) {
+          const Bytes expected = ReferenceBlt(dst0, src, start, 1, width, 2, 1, 0, mode, opacity);
+          for (const KernelSet* set : UsableKernels()) {
+            Image dst(4, 40, 4);
+            std::memcpy(dst.Data(), dst0.Data(), static_cast<std::size_t>(dst0.Size()));
+            RunBlt(*set, dst, src, start, 1, width, 2, 1, 0, mode, opacity);
+            const long bad = FirstDifference(PixelsOf(dst), expected);
+            EXPECT_EQ(bad, -1) << Where(*set, 4, 4, mode, opacity, bad) << " start " << start << " width " << width;
+          }
+        }
+}
+
 // Fills of every depth and mode: every destination value on every channel
 // under a few fixed colours and under 256 colours whose channels (or, towards
 // grey, whose grey) run through every value, so each (d, colour) pair meets.
