@@ -43,6 +43,7 @@ function(kestra_fuzz)
       add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${F_CORPUS})
     endif()
   endif()
+  target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
 endfunction()
 
 # Adds every sub-folder of the current source folder that has a CMakeLists.txt.

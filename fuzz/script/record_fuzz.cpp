@@ -5,11 +5,10 @@
 // exceptions, with memory and time that stay bounded.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "debug/LogStream.h"
+#include "LogFolder.h"
 #include "script/ScriptExecution.h"
 #include "script/ScriptLogger.h"
 #include "stream/StreamBuffer.h"
@@ -27,30 +26,6 @@ public:
   int Evaluate(const char* expression) override { return std::atoi(expression); }
 };
 
-// The interpreter and the file streams log to "debug.txt" in the current
-// folder: the log is opened once inside a temporary folder (removed at exit).
-std::string g_folder;
-
-void RemoveTempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_folder, ec);
-}
-
-void EnterTempFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestra-record-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return;
-  g_folder = pattern;
-  std::error_code ec;
-  const auto previous = std::filesystem::current_path(ec);
-  std::filesystem::current_path(g_folder, ec);
-  sdk::debug::log_stream();
-  std::filesystem::current_path(previous, ec);
-  std::atexit(RemoveTempFolder);
-}
-
 void RunSteps(Engine& engine) {
   for (int step = 0; step < 16 && engine.IsRunning(); ++step) {
     try {
@@ -65,7 +40,7 @@ void RunSteps(Engine& engine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterTempFolder();
+  fuzzing::OpenLogInTempFolder("kestra-record-fuzz");
   if (size == 0) return 0;
   sdk::stream::memory_in in(data + 1, static_cast<int>(size - 1));
   try {
