@@ -13,6 +13,7 @@
 #include "debug/LogStream.h"
 #include "mode/GameBase.h"
 #include "sound/SoundAction.h"
+#include "../sound/SilentSound.h"
 
 namespace {
 
@@ -152,24 +153,14 @@ TEST_F(SystemCommandTest, ViewModeRefusesSavingAndLoadingScreens) {
 namespace {
 
 // Records the system sounds started; channel 4 can be made to play on.
-class SoundRecorder : public cSoundAction {
+class SoundRecorder : public SilentSound {
 public:
   SoundRecorder() { cSoundAction::Install(this); }
   ~SoundRecorder() { cSoundAction::Install(nullptr); }
   void Play(eSoundChannel channel, const char* name, bool) override {
     played += (played.empty() ? "" : " ") + std::to_string(channel) + ":" + name;
   }
-  void Stop(eSoundChannel) override {}
-  void StopAll() override {}
-  void SetMasterVolume(eSoundChannel, int) override {}
-  void SetVolume(eSoundChannel, int) override {}
-  void Fade(eSoundChannel, int, int) override {}
-  void Wait(eSoundChannel) override {}
   bool IsPlaying(eSoundChannel channel) override { return channel == 4 && busy; }
-  void Save(sdk::stream::stream_out&) override {}
-  void Load(sdk::stream::stream_in&) override {}
-  void ApplyConfig() override {}
-  void UpdateDuck() override {}
 
   std::string played;
   bool busy = false;

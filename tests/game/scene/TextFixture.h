@@ -10,6 +10,7 @@
 #include "scene/TextViewImpl.h"
 #include "sound/SoundAction.h"
 #include "strings/Strings.h"
+#include "../sound/SilentSound.h"
 
 namespace text_fixture {
 
@@ -27,7 +28,7 @@ using sdk::graphic::MakeLayer;
 
 // A sound manager that notes the voice channel's calls and plays the voice
 // until the test stops it.
-class VoiceRecorder : public cSoundAction {
+class VoiceRecorder : public SilentSound {
 public:
   void Play(eSoundChannel c, const char* name, bool loop) override {
     Add(sdk::strings::Format("Play(%d,%s,%s)", c, name, loop ? "loop" : "once"));
@@ -37,18 +38,9 @@ public:
     Add(sdk::strings::Format("Stop(%d)", c));
     if (c == 3) voicePlaying = false;
   }
-  void StopAll() override {}
-  void SetMasterVolume(eSoundChannel, int) override {}
-  void SetVolume(eSoundChannel, int) override {}
-  void Fade(eSoundChannel, int, int) override {}
-  void Wait(eSoundChannel) override {}
   bool IsPlaying(eSoundChannel c) override {
     return c == 3 && voicePlaying && (voiceEnds == 0 || GetTickMs() < voiceEnds);
   }
-  void Save(sdk::stream::stream_out&) override {}
-  void Load(sdk::stream::stream_in&) override {}
-  void ApplyConfig() override {}
-  void UpdateDuck() override {}
 
   std::string calls;
   bool voicePlaying = false;

@@ -6,11 +6,12 @@
 #include "sound/SoundAction.h"
 #include "sound/SoundCommand.h"
 #include "strings/Strings.h"
+#include "SilentSound.h"
 
 namespace {
 
 // Writes each call of the sound manager as one text.
-class CallRecorder : public cSoundAction {
+class CallRecorder : public SilentSound {
 public:
   void Play(eSoundChannel c, const char* name, bool loop) override {
     Add(sdk::strings::Format("Play(%d,%s,%s)", c, name, loop ? "loop" : "once"));
@@ -21,11 +22,6 @@ public:
   void SetVolume(eSoundChannel c, int v) override { Add(sdk::strings::Format("SetVolume(%d,%d)", c, v)); }
   void Fade(eSoundChannel c, int v, int ms) override { Add(sdk::strings::Format("Fade(%d,%d,%d)", c, v, ms)); }
   void Wait(eSoundChannel c) override { Add(sdk::strings::Format("Wait(%d)", c)); }
-  bool IsPlaying(eSoundChannel) override { return false; }
-  void Save(sdk::stream::stream_out&) override {}
-  void Load(sdk::stream::stream_in&) override {}
-  void ApplyConfig() override {}
-  void UpdateDuck() override {}
 
   std::string calls;
 
