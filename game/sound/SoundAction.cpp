@@ -1,23 +1,10 @@
 #include "sound/SoundAction.h"
 
-// The sound manager without channels: every operation is silent and no
-// channel ever plays. The players, streaming and the "SoundData" record come
-// with the sound channels.
-class cSoundAction::impl : public cSoundAction {
-public:
-  void Play(eSoundChannel, const char*, bool) override {}
-  void Stop(eSoundChannel) override {}
-  void StopAll() override {}
-  void SetMasterVolume(eSoundChannel, int) override {}
-  void SetVolume(eSoundChannel, int) override {}
-  void Fade(eSoundChannel, int, int) override {}
-  void Wait(eSoundChannel) override {}
-  bool IsPlaying(eSoundChannel) override { return false; }
-  void Save(sdk::stream::stream_out&) override {}
-  void Load(sdk::stream::stream_in&) override {}
-  void ApplyConfig() override {}
-  void UpdateDuck() override {}
-};
+#include "sound/SilentSound.h"
+
+// The players, streaming and the "SoundData" record come with the sound
+// channels; until then the manager is silent.
+class cSoundAction::impl : public cSilentSound {};
 
 namespace {
 

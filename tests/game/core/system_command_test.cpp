@@ -13,7 +13,7 @@
 #include "debug/LogStream.h"
 #include "mode/GameBase.h"
 #include "sound/SoundAction.h"
-#include "../sound/SilentSound.h"
+#include "sound/SilentSound.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(SystemCommandTest, ViewModeRefusesSavingAndLoadingScreens) {
 namespace {
 
 // Records the system sounds started; channel 4 can be made to play on.
-class SoundRecorder : public SilentSound {
+class SoundRecorder : public cSilentSound {
 public:
   SoundRecorder() { cSoundAction::Install(this); }
   ~SoundRecorder() { cSoundAction::Install(nullptr); }

@@ -10,7 +10,7 @@
 #include "scene/TextViewImpl.h"
 #include "sound/SoundAction.h"
 #include "strings/Strings.h"
-#include "../sound/SilentSound.h"
+#include "sound/SilentSound.h"
 
 namespace text_fixture {
 
@@ -28,7 +28,7 @@ using sdk::graphic::MakeLayer;
 
 // A sound manager that notes the voice channel's calls and plays the voice
 // until the test stops it.
-class VoiceRecorder : public SilentSound {
+class VoiceRecorder : public cSilentSound {
 public:
   void Play(eSoundChannel c, const char* name, bool loop) override {
     Add(sdk::strings::Format("Play(%d,%s,%s)", c, name, loop ? "loop" : "once"));

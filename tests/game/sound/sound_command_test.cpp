@@ -6,12 +6,12 @@
 #include "sound/SoundAction.h"
 #include "sound/SoundCommand.h"
 #include "strings/Strings.h"
-#include "SilentSound.h"
+#include "sound/SilentSound.h"
 
 namespace {
 
 // Writes each call of the sound manager as one text.
-class CallRecorder : public SilentSound {
+class CallRecorder : public cSilentSound {
 public:
   void Play(eSoundChannel c, const char* name, bool loop) override {
     Add(sdk::strings::Format("Play(%d,%s,%s)", c, name, loop ? "loop" : "once"));

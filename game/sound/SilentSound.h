@@ -1,10 +1,11 @@
 #pragma once
-// A sound manager for tests: every operation does nothing and no channel
-// plays. Recorders derive from it and override what they watch.
+// The sound manager without channels: every operation is silent and no
+// channel ever plays. It stands in until the sound channels exist; tests
+// derive recorders from it and override what they watch.
 
 #include "sound/SoundAction.h"
 
-class SilentSound : public cSoundAction {
+class cSilentSound : public cSoundAction {
 public:
   void Play(eSoundChannel, const char*, bool) override {}
   void Stop(eSoundChannel) override {}
