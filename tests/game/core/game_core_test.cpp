@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ModeFlagsTest.h"
 #include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
@@ -130,23 +131,7 @@ protected:
   }
 };
 
-class GameCoreTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    cModeBase::ResetFlags();
-    ClearSkipMode();
-    ClearAutoMode();
-    ClearViewMode();
-    config_ = Config;
-  }
-  void TearDown() override {
-    cModeBase::ResetFlags();
-    Config = config_;
-  }
-
-private:
-  cConfig config_;
-};
+class GameCoreTest : public ModeFlagsTest {};
 
 TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOn) {
   const size_t errorsBefore = CountInLog("ERROR: ");

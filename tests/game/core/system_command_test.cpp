@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ModeFlagsTest.h"
 #include "core/MainWindow.h"
 #include "core/Question.h"
 #include "core/ScriptedWindow.h"
@@ -17,27 +18,13 @@
 
 namespace {
 
-class SystemCommandTest : public ::testing::Test {
+class SystemCommandTest : public ModeFlagsTest {
 protected:
-  void SetUp() override {
-    cModeBase::ResetFlags();
-    ClearSkipMode();
-    ClearAutoMode();
-    ClearViewMode();
-    config_ = Config;
-  }
   void TearDown() override {
     SetYesNoHook(nullptr);
-    ClearSkipMode();
-    ClearAutoMode();
-    ClearViewMode();
-    cModeBase::ResetFlags();
-    Config = config_;
+    ModeFlagsTest::TearDown();
   }
   cScriptedWindow window_;
-
-private:
-  cConfig config_;
 };
 
 TEST_F(SystemCommandTest, SkipAndAutoFlags) {
