@@ -49,7 +49,6 @@ public:
   //                                    the bytes left can hold
   //   "ImageLoaderPSD::ScanLayer:225"  layer channel compression not 0 or 1
   //   "ImageLoaderPSD::ScanLayer:230"  negative or oversized channel length
-  //   "ImageLoaderPSD::ScanLayerInfo:260"  layer rectangle beyond 32 bits
   //   "ImageLoaderPSD::ScanLayerInfo:271"  layer record without "8BIM"
   //   "ImageLoaderPSD::ScanLayerInfo:280"  negative record length
   // and the stream's own errors when the file ends early.
@@ -63,10 +62,14 @@ public:
   // Number of layer records; 0 without a layer section.
   int LayerCount() override;
   // Decodes layer index. std::logic_error "ImageLoaderPSD::LayerLoad:75" for
-  // a bad index; "Image::Create:59" for an empty layer (a folder divider);
-  // "ImageLoaderPSD::Decode:300" when raw channel data, a row-length table or
-  // the packed rows it lists lie past the end of the stream (tested before
-  // the image is made);
+  // a bad index; "Image::Create:59" for an empty layer (a folder divider, or
+  // a rectangle whose width or height does not fit 32 bits, which LayerInfo
+  // gives as 0 by 0); "ImageLoaderPSD::Decode:300" when the stream cannot
+  // fill the image, tested before it is made: no channel feeds it, a raw
+  // plane (width x height bytes) or a row-length table lies past the end,
+  // the packed rows of a channel hold fewer than 2 bytes per 128 pixels of
+  // every row or run past the end, or the channels together need more bytes
+  // than lie from the first of them to the end (overlapping channels);
   // PackBits rows that overrun their row: "memory_out::Fill:66"/":77",
   // "memory_in::Read:42"; the stream's errors for data past its end.
   void LayerLoad(int index, Image& image) override;
@@ -87,6 +90,10 @@ private:
   void ScanLayer();
   void ScanLayerInfo(info_t& record);
   void Decode(const info_t& record, Image& image);
+  // Refuses (Decode:300) a record of at least 1 x 1 whose image the stream
+  // cannot fill, before anything is allocated for it; else gives the
+  // row-length tables of its packed channels, in channel order.
+  void ReadRowTables(const info_t& record, std::vector<std::uint16_t>& rowLengths);
   void PutChannel(unsigned char* destination, const unsigned char* row, int depth, int width, int id);
 
   sdk::stream::stream_in* m_stream;

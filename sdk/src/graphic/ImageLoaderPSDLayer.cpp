@@ -18,6 +18,10 @@ namespace {
 constexpr long long kMinLayerRecord = 16 + 2 + 4 + 4 + 4 + 4;
 constexpr long long kChannelEntry = 6;
 
+// Fewest packed bytes that can fill a row: a run header and its value per
+// 128 pixels.
+long long MinPackedRow(int width) { return 2 * ((width + 127LL) / 128); }
+
 int ToPosition(long long position, const char* where) {
   if (position < 0 || position > INT_MAX) throw std::runtime_error(where);
   return static_cast<int>(position);
@@ -65,12 +69,16 @@ void ImageLoaderPSD::ScanLayerInfo(info_t& record) {
   const long long bottom = be::ReadI32(s);
   const long long right = be::ReadI32(s);
   const long long width = right - left, height = bottom - top;
-  if (width < INT_MIN || width > INT_MAX || height < INT_MIN || height > INT_MAX)
-    throw std::runtime_error("ImageLoaderPSD::ScanLayerInfo:260");
   record.x = static_cast<int>(left);
   record.y = static_cast<int>(top);
-  record.width = static_cast<int>(width);
-  record.height = static_cast<int>(height);
+  // A rectangle whose sides do not fit 32 bits is kept as an empty layer: it
+  // fails to load alone, and the file keeps its other layers and composite.
+  if (width < INT_MIN || width > INT_MAX || height < INT_MIN || height > INT_MAX) {
+    record.width = record.height = 0;
+  } else {
+    record.width = static_cast<int>(width);
+    record.height = static_cast<int>(height);
+  }
 
   const int channelCount = be::ReadU16(s);
   if (channelCount * kChannelEntry > s.GetRemain()) throw std::runtime_error("ImageLoaderPSD::ScanLayer:210");
@@ -130,33 +138,51 @@ void ImageLoaderPSD::LayerInfo(int index, ImageInfo& info) {
   info.delay = record.delay;
 }
 
+void ImageLoaderPSD::ReadRowTables(const info_t& record, std::vector<std::uint16_t>& rowLengths) {
+  sdk::stream::stream_in& s = *m_stream;
+  const long long size = s.GetSize();
+  const long long height = record.height;
+  const long long plane = static_cast<long long>(record.width) * height;
+  const long long packedFloor = height * MinPackedRow(record.width);
+  long long first = size;  // where the first channel's bytes start
+  long long claimed = 0;   // bytes the channels need together
+  auto claim = [&](long long start, long long bytes) {
+    if (start + bytes > size) throw std::runtime_error("ImageLoaderPSD::Decode:300");
+    first = std::min(first, start);
+    claimed += bytes;
+  };
+  // What each channel needs at least, before a byte is read.
+  for (const info_t::channel_t& c : record.channels) {
+    if (c.id == -1) continue;
+    if (c.rowTablePosition == 0) claim(c.dataPosition, plane);
+    else claim(c.rowTablePosition, 2 * height + packedFloor);
+  }
+  // No channel feeds the image, or channels that overlap would each decode the
+  // same bytes again.
+  if (claimed == 0 || claimed > size - first) throw std::runtime_error("ImageLoaderPSD::Decode:300");
+
+  rowLengths.clear();
+  std::vector<std::uint16_t> table;
+  for (const info_t::channel_t& c : record.channels) {
+    if (c.id == -1 || c.rowTablePosition == 0) continue;
+    s.SetPos(c.rowTablePosition);
+    be::ReadU16Table(s, record.height, table);
+    const long long rows = std::accumulate(table.begin(), table.end(), 0LL);
+    if (rows < packedFloor) throw std::runtime_error("ImageLoaderPSD::Decode:300");
+    claim(c.dataPosition, rows);
+    claimed -= packedFloor;
+    rowLengths.insert(rowLengths.end(), table.begin(), table.end());
+  }
+  if (claimed > size - first) throw std::runtime_error("ImageLoaderPSD::Decode:300");
+}
+
 void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
   const bool alpha = std::any_of(record.channels.begin(), record.channels.end(),
                                  [](const info_t::channel_t& c) { return c.id == 65535; });
   const int depth = m_colorBytes + (alpha ? 1 : 0);
   sdk::stream::stream_in& s = *m_stream;
-  // Every byte a channel reads must lie inside the stream before the image is
-  // made: a raw plane whole; a PackBits row-length table and all the packed
-  // rows it lists (their total, not just the table, so a few bytes declaring a
-  // huge row cannot make the image and row buffer first).
-  std::vector<std::vector<std::uint16_t>> tables(record.channels.size());
-  if (record.width >= 1 && record.height >= 1) {
-    const long long size = s.GetSize();
-    for (std::size_t i = 0; i < record.channels.size(); ++i) {
-      const info_t::channel_t& c = record.channels[i];
-      if (c.id == -1) continue;
-      long long end = c.dataPosition;
-      if (c.rowTablePosition == 0) {
-        end += static_cast<long long>(record.width) * record.height;
-      } else {
-        if (c.rowTablePosition + 2LL * record.height > size) throw std::runtime_error("ImageLoaderPSD::Decode:300");
-        s.SetPos(c.rowTablePosition);
-        be::ReadU16Table(s, record.height, tables[i]);
-        end = std::accumulate(tables[i].begin(), tables[i].end(), end);
-      }
-      if (end > size) throw std::runtime_error("ImageLoaderPSD::Decode:300");
-    }
-  }
+  std::vector<std::uint16_t> rowLengths;
+  if (record.width >= 1 && record.height >= 1) ReadRowTables(record, rowLengths);
   image.Create(depth, record.width, record.height);
 
   const int width = record.width;
@@ -164,9 +190,9 @@ void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
   const std::size_t stride = static_cast<std::size_t>(image.Stride());
   std::vector<unsigned char> row(static_cast<std::size_t>(width), 0);
   std::vector<unsigned char> packed;
+  const std::uint16_t* lengths = rowLengths.data();
 
-  for (std::size_t i = 0; i < record.channels.size(); ++i) {
-    const info_t::channel_t& c = record.channels[i];
+  for (const info_t::channel_t& c : record.channels) {
     if (c.id == -1) continue;
     unsigned char* destination = image.Data();
     if (c.rowTablePosition == 0) {
@@ -176,11 +202,10 @@ void ImageLoaderPSD::Decode(const info_t& record, Image& image) {
         PutChannel(destination, row.data(), depth, width, c.id);
       }
     } else {
-      const std::vector<std::uint16_t>& lengths = tables[i];
       s.SetPos(c.dataPosition);
-      packed.resize(*std::max_element(lengths.begin(), lengths.end()));
+      packed.resize(*std::max_element(lengths, lengths + height));
       for (int y = 0; y < height; ++y, destination += stride) {
-        const std::uint16_t n = lengths[static_cast<std::size_t>(y)];
+        const std::uint16_t n = *lengths++;
         s.Read(packed.data(), n);
         s_UnpackBits(row.data(), width, packed.data(), n);
         PutChannel(destination, row.data(), depth, width, c.id);

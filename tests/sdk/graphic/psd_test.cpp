@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
+#include <tuple>
 
 #include "GraphicTestUtil.h"
 #include "graphic/ImageLoaderPSD.h"
@@ -163,6 +165,102 @@ TEST(PsdLoader, MissingChannelDataIsRefusedBeforeTheImageIsMade) {
     });
     EXPECT_EQ(error, "ImageLoaderPSD::Decode:300") << c.name;
     EXPECT_EQ(std::make_pair(image.Depth(), image.Width()), std::make_pair(int(Gray), 1)) << c.name;
+  }
+}
+
+TEST(PsdLoader, PackedRowsMustHoldTwoBytesPer128Pixels) {
+  // A grey layer 256 pixels wide: each row needs two runs of 128, 4 bytes;
+  // the check is on the sum, so one row may end early if another makes up.
+  const Bytes run7 = {0x81, 7}, run9 = {0x81, 9};
+  const Bytes full = {0x81, 7, 0x81, 9}, noop = {0x80};
+  struct Case {
+    const char* name;
+    int width;
+    std::vector<Bytes> rows;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"two runs", 256, {full}, ""},
+      {"one byte short", 256, {{0x81, 7, 0x80}}, "ImageLoaderPSD::Decode:300"},
+      {"one run", 256, {run7}, "ImageLoaderPSD::Decode:300"},
+      {"short row made up by the next", 128, {{0x00, 5}, {0x81, 9}}, ""},
+      {"both rows short", 128, {noop, run9}, "ImageLoaderPSD::Decode:300"},
+  };
+  for (const Case& c : cases) {
+    fx::PsdFile f = File(1, {});
+    f.layerSection = true;
+    fx::PsdChannel grey = Channel(0, {}, true);
+    grey.packedRows = c.rows;
+    f.layers = {Layer({grey})};
+    f.layers[0].right = c.width;
+    f.layers[0].bottom = static_cast<int>(c.rows.size());
+    Psd psd(f);
+    Image image;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { image = psd.Layer(0); }), c.error) << c.name;
+    if (*c.error) continue;
+    Bytes expected(static_cast<std::size_t>(c.width), 7);
+    std::fill(expected.begin() + 128, expected.end(), 9);
+    if (c.rows.size() == 2) {
+      expected.assign(128, 0);
+      expected[0] = 5;
+      expected.insert(expected.end(), 128, 9);
+    }
+    EXPECT_EQ(Pixels(image), expected) << c.name;
+  }
+}
+
+TEST(PsdLoader, ChannelsThatCannotFillTheLayerAreRefused) {
+  // A layer of 2 x 50 pixels fed by a user mask only, and one whose ten
+  // channels, with data lengths of 0, all name one block of 100 bytes: each
+  // would decode it again.
+  auto layered = [](std::vector<fx::PsdChannel> channels) {
+    fx::PsdFile f = File(1, {{1, 2}});
+    f.layerSection = true;
+    f.layers = {Layer(std::move(channels))};
+    f.layers[0].bottom = 50;
+    return fx::PsdWrite(f);
+  };
+  Bytes plane(100, 3);
+  const Bytes maskOnly = layered({Channel(-2, plane)});
+  std::vector<fx::PsdChannel> aliases(9, Channel(0, {}));
+  aliases.push_back(Channel(0, plane));
+  Bytes aliased = layered(aliases);
+  // The channel entries follow the record's rectangle and count; each is an
+  // id (2 bytes) and a length (4 bytes), 2 for an empty raw block.
+  const Bytes entry = {0, 0, 0, 0, 0, 2};
+  for (int i = 0; i < 9; ++i) {
+    const auto at = std::search(aliased.begin(), aliased.end(), entry.begin(), entry.end());
+    ASSERT_NE(at, aliased.end());
+    at[5] = 0;
+  }
+  Bytes separate = layered({Channel(0, plane), Channel(0, Bytes(100, 4))});
+  for (const auto& [name, file, error] : {std::tuple{"user mask only", maskOnly, "ImageLoaderPSD::Decode:300"},
+                                          std::tuple{"aliased channels", aliased, "ImageLoaderPSD::Decode:300"},
+                                          std::tuple{"two channels of their own", separate, ""}}) {
+    graphic_test::Loaded<ImageLoaderPSD> psd(file);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(0); }), error) << name;
+    EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2})) << name;
+  }
+}
+
+TEST(PsdLoader, LayerRectangleBeyond32BitsFailsAlone) {
+  fx::PsdFile f = File(1, {{1, 2}});
+  f.layerSection = true;
+  fx::PsdLayer wide = Layer({Channel(0, {5, 6})}, "wide");
+  wide.left = INT32_MIN;  // width 2^31 + 2
+  fx::PsdLayer tall = Layer({Channel(0, {}, true)}, "tall");
+  tall.channels[0].packedRows = {{0x01, 7, 8}};
+  tall.top = INT32_MIN + 1, tall.bottom = INT32_MAX;  // height 2^32 - 2
+  f.layers = {wide, tall, Layer({Channel(0, {3, 4})}, "kept")};
+  Psd psd(f);
+  ASSERT_EQ(psd.loader.LayerCount(), 3);
+  EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2}));
+  EXPECT_EQ(Pixels(psd.Layer(2)), (Bytes{3, 4}));
+  for (int i : {0, 1}) {
+    const ImageInfo info = psd.Info(i);
+    EXPECT_EQ(std::make_tuple(info.x, info.y, info.width, info.height),
+              std::make_tuple(i == 0 ? INT32_MIN : 0, i == 0 ? 0 : INT32_MIN + 1, 0, 0));
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(i); }), "Image::Create:59");
   }
 }
 
