@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "GraphicFixtures.h"
 
@@ -114,5 +115,12 @@ int main(int argc, char** argv) {
   grey.mode = 1;
   grey.composite = {Plane(3, 1, 9)};
   Write(root / "psd", "grey.psd", fx::PsdWrite(grey));
+
+  // Small files declaring images their data cannot fill.
+  int n = 0;
+  for (const fx::OversizedFile& f : fx::OversizedFiles()) {
+    const bool bmp = f.file[0] == 'B';
+    Write(root / (bmp ? "bmp" : "psd"), ("oversized_" + std::to_string(n++) + (bmp ? ".bmp" : ".psd")).c_str(), f.file);
+  }
   return 0;
 }

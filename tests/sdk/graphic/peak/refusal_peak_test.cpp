@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "CountingAllocator.h"
+#include "GraphicFixtures.h"
+#include "graphic/ImageCodec.h"
+#include "stream/StreamMemory.h"
+
+namespace fx = fixtures::graphic;
+using namespace sdk::graphic;
+
+// Each file declares an image of 48 MB or more in a few hundred bytes: the
+// loader refuses it with its error before it allocates the image, so the
+// peak of the bytes held while it runs stays far below the image.
+TEST(OversizedImages, AreRefusedBeforeTheImageIsMade) {
+  constexpr std::size_t kLimit = 1 << 20;
+  {
+    // The counter sees image buffers: a 1024 x 512 BGR image is 1.5 MiB.
+    const std::size_t before = peak::LiveBytes();
+    const Image image(BGR, 1024, 512);
+    ASSERT_GE(peak::LiveBytes() - before, 1536u * 1024);
+  }
+  for (const fx::OversizedFile& c : fx::OversizedFiles()) {
+    ASSERT_LT(c.file.size(), 1024u) << c.name;
+    sdk::stream::memory_in in(c.file.data(), static_cast<int>(c.file.size()));
+    std::string error;
+    const std::size_t before = peak::LiveBytes();
+    peak::ResetPeak();
+    try {
+      std::unique_ptr<ImageLoader> loader(CreateImageLoader(in));
+      ASSERT_TRUE(loader) << c.name;
+      Image image;
+      ImageInfo info;
+      if (c.layer < 0) loader->Load(image, info);
+      else loader->LayerLoad(c.layer, image);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_LT(peak::PeakBytes() - before, kLimit) << c.name;
+  }
+}
