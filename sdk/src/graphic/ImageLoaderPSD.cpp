@@ -1,5 +1,6 @@
 #include "graphic/ImageLoaderPSD.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,7 +28,6 @@ void ImageLoaderPSD::Scan() {
   const int depth = be::ReadU16(s);
   const int mode = be::ReadU16(s);
 
-  m_composite.channels.resize(static_cast<std::size_t>(channelCount));
   m_composite.width = width;
   m_composite.height = height;
   m_composite.x = 0;
@@ -38,6 +38,11 @@ void ImageLoaderPSD::Scan() {
   m_colorMode = static_cast<std::uint8_t>(mode);
   m_colorChannels = mode == 3 ? 3 : 1;
   m_colorBytes = (mode == 3 || mode == 2) ? 3 : 1;
+  // Channels past the transparency channel are never read, so only the
+  // colour channels and the one after them get a record: a header's count of
+  // 65535 costs no megabyte of records.
+  const int kept = std::min(channelCount, m_colorChannels + 1);
+  m_composite.channels.resize(static_cast<std::size_t>(kept));
 
   const int colourDataLength = be::ReadI32(s);
   if (colourDataLength <= 0) {
@@ -69,8 +74,13 @@ void ImageLoaderPSD::Scan() {
 
   std::vector<std::uint16_t> table;
   for (int i = 0; i < channelCount; ++i) {
+    if (i >= kept) {
+      // The row-length tables of the channels left out are still walked.
+      if (compression == 1) be::ReadU16Table(s, height, table);
+      continue;
+    }
     info_t::channel_t& c = m_composite.channels[static_cast<std::size_t>(i)];
-    c.id = i < m_colorChannels ? i : (i == m_colorChannels ? 65535 : -1);
+    c.id = i < m_colorChannels ? i : 65535;
     long long length = 0;
     if (compression == 0) {
       c.rowTablePosition = 0;

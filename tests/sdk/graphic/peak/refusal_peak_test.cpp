@@ -7,6 +7,7 @@
 #include "CountingAllocator.h"
 #include "GraphicFixtures.h"
 #include "graphic/ImageCodec.h"
+#include "graphic/ImageLoaderPSD.h"
 #include "stream/StreamMemory.h"
 
 namespace fx = fixtures::graphic;
@@ -42,4 +43,26 @@ TEST(OversizedImages, AreRefusedBeforeTheImageIsMade) {
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_LT(peak::PeakBytes() - before, kLimit) << c.name;
   }
+}
+
+// Composite channels past the transparency channel are never read: a header
+// that declares 65535 of them costs no records (16 bytes each) for them.
+TEST(OversizedImages, CompositeChannelCountCostsNoRecords) {
+  fx::PsdFile f;
+  f.width = 2;
+  f.height = 1;
+  f.composite = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+  fx::Bytes file = fx::PsdWrite(f);
+  file[12] = file[13] = 0xFF;  // the channel count
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  const std::size_t before = peak::LiveBytes();
+  peak::ResetPeak();
+  {
+    ImageLoaderPSD loader(in);
+    Image image;
+    ImageInfo info;
+    loader.Load(image, info);
+    EXPECT_EQ(fx::Bytes(image.Data(), image.Data() + image.Size()), (fx::Bytes{7, 5, 3, 1, 8, 6, 4, 2}));
+  }
+  EXPECT_LT(peak::PeakBytes() - before, 64u << 10);
 }
