@@ -210,36 +210,50 @@ TEST(PsdLoader, PackedRowsMustHoldTwoBytesPer128Pixels) {
 }
 
 TEST(PsdLoader, ChannelsThatCannotFillTheLayerAreRefused) {
-  // A layer of 2 x 50 pixels fed by a user mask only, and one whose ten
-  // channels, with data lengths of 0, all name one block of 100 bytes: each
-  // would decode it again.
-  auto layered = [](std::vector<fx::PsdChannel> channels) {
+  // A grey layer; aliased: every channel's data length set to 0, so all of
+  // them name the first block and would each decode it again.
+  auto layered = [](int width, int rows, std::vector<fx::PsdChannel> channels, bool aliased) {
     fx::PsdFile f = File(1, {{1, 2}});
     f.layerSection = true;
     f.layers = {Layer(std::move(channels))};
-    f.layers[0].bottom = 50;
-    return fx::PsdWrite(f);
+    f.layers[0].right = width;
+    f.layers[0].bottom = rows;
+    Bytes file = fx::PsdWrite(f);
+    // Channel entries (a 2-byte id, a 4-byte length) follow the header, the
+    // empty colour and resource sections, the section lengths, the layer
+    // count, the rectangle and the channel count.
+    const std::size_t entries = 26 + 4 + 4 + 4 + 4 + 2 + 16 + 2;
+    for (std::size_t i = 0; aliased && i < f.layers[0].channels.size(); ++i)
+      std::fill_n(file.begin() + static_cast<long>(entries + 6 * i + 2), 4, 0);
+    return file;
   };
-  Bytes plane(100, 3);
-  const Bytes maskOnly = layered({Channel(-2, plane)});
-  std::vector<fx::PsdChannel> aliases(9, Channel(0, {}));
-  aliases.push_back(Channel(0, plane));
-  Bytes aliased = layered(aliases);
-  // The channel entries follow the record's rectangle and count; each is an
-  // id (2 bytes) and a length (4 bytes), 2 for an empty raw block.
-  const Bytes entry = {0, 0, 0, 0, 0, 2};
-  for (int i = 0; i < 9; ++i) {
-    const auto at = std::search(aliased.begin(), aliased.end(), entry.begin(), entry.end());
-    ASSERT_NE(at, aliased.end());
-    at[5] = 0;
-  }
-  Bytes separate = layered({Channel(0, plane), Channel(0, Bytes(100, 4))});
-  for (const auto& [name, file, error] : {std::tuple{"user mask only", maskOnly, "ImageLoaderPSD::Decode:300"},
-                                          std::tuple{"aliased channels", aliased, "ImageLoaderPSD::Decode:300"},
-                                          std::tuple{"two channels of their own", separate, ""}}) {
-    graphic_test::Loaded<ImageLoaderPSD> psd(file);
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(0); }), error) << name;
-    EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2})) << name;
+  auto with = [](fx::PsdChannel first, int more) {
+    std::vector<fx::PsdChannel> channels(static_cast<std::size_t>(more), Channel(0, {}));
+    channels.insert(channels.begin(), std::move(first));
+    return channels;
+  };
+  const Bytes plane(100, 3);
+  // Rows of 200 packed bytes for a row of one pixel: well above the floor.
+  fx::PsdChannel longRows = Channel(0, {}, true);
+  Bytes row(200, 0x55);
+  row[0] = 0x00;
+  longRows.packedRows.assign(10, row);
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"user mask only", layered(2, 50, {Channel(-2, plane)}, false), "ImageLoaderPSD::Decode:300"},
+      {"aliased raw channels", layered(2, 50, with(Channel(0, plane), 9), true), "ImageLoaderPSD::Decode:300"},
+      {"aliased packed channels", layered(1, 10, with(longRows, 19), true), "ImageLoaderPSD::Decode:300"},
+      {"two raw channels", layered(2, 50, {Channel(0, plane), Channel(0, Bytes(100, 4))}, false), ""},
+      {"one packed channel", layered(1, 10, {longRows}, false), ""},
+  };
+  for (const Case& c : cases) {
+    graphic_test::Loaded<ImageLoaderPSD> psd(c.file);
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(0); }), c.error) << c.name;
+    EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2})) << c.name;
   }
 }
 

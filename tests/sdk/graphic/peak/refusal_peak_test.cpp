@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,5 +65,45 @@ TEST(OversizedImages, CompositeChannelCountCostsNoRecords) {
     loader.Load(image, info);
     EXPECT_EQ(fx::Bytes(image.Data(), image.Data() + image.Size()), (fx::Bytes{7, 5, 3, 1, 8, 6, 4, 2}));
   }
+  EXPECT_LT(peak::PeakBytes() - before, 64u << 10);
+}
+
+// A layer whose 600 channels, all with data lengths of 0, name one packed
+// block of 2000 rows: it is refused before 600 row-length tables (2.4 MB)
+// are read.
+TEST(OversizedImages, AliasedChannelsAreRefusedBeforeTheirTablesAreRead) {
+  constexpr int kChannels = 600, kRows = 2000;
+  fx::PsdFile f;
+  f.width = 1;
+  f.height = 1;
+  f.mode = 1;
+  f.composite = {{9}};
+  f.layerSection = true;
+  fx::PsdLayer layer;
+  layer.right = 1;
+  layer.bottom = kRows;
+  layer.channels.resize(kChannels);  // grey, raw, empty blocks
+  layer.channels[0].packBits = true;
+  layer.channels[0].packedRows.assign(kRows, fx::Bytes{0x00, 0x33});
+  f.layers = {layer};
+  fx::Bytes file = fx::PsdWrite(f);
+  // The channel entries (id, then a 4-byte length) follow the header, the
+  // empty colour and resource sections, the section lengths, the layer count,
+  // the rectangle and the channel count.
+  const std::size_t entries = 26 + 4 + 4 + 4 + 4 + 2 + 16 + 2;
+  for (std::size_t i = 0; i < kChannels; ++i) std::fill_n(file.begin() + entries + 6 * i + 2, 4, 0);
+
+  sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+  ImageLoaderPSD loader(in);
+  Image image;
+  std::string error;
+  const std::size_t before = peak::LiveBytes();
+  peak::ResetPeak();
+  try {
+    loader.LayerLoad(0, image);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "ImageLoaderPSD::Decode:300");
   EXPECT_LT(peak::PeakBytes() - before, 64u << 10);
 }
