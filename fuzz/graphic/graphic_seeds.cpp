@@ -39,6 +39,22 @@ Bytes Plane(int w, int h, int seed) {
   return p;
 }
 
+struct Found {
+  const char* folder;
+  const char* name;
+  const char* hex;
+};
+
+constexpr Found kFound[] = {
+#include "found_inputs.inc"
+};
+
+Bytes FromHex(const char* hex) {
+  Bytes bytes;
+  for (; hex[0] && hex[1]; hex += 2) bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(hex, 2), nullptr, 16)));
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +138,6 @@ int main(int argc, char** argv) {
     const bool bmp = f.file[0] == 'B';
     Write(root / (bmp ? "bmp" : "psd"), ("oversized_" + std::to_string(n++) + (bmp ? ".bmp" : ".psd")).c_str(), f.file);
   }
+  for (const Found& f : kFound) Write(root / f.folder, f.name, FromHex(f.hex));
   return 0;
 }
