@@ -48,17 +48,18 @@ std::uint32_t ReadBlockLength(sdk::stream::stream_in& in) {
   length = sdk::stream::Swap32(length);
   const int remain = in.GetRemain();
   if (remain < 0 || length > static_cast<std::uint32_t>(remain))
-    throw std::runtime_error("cGameSave::impl::ReadBlockLength:70");
+    throw std::runtime_error("cGameSave::impl::ReadBlockLength:51");
   return length;
 }
 
 // Reads a "SoundData" record without applying it: the tag, then for channels
 // 0 to 2 a file name, which must stay inside the sound folders, and a volume.
 void CheckSoundRecord(sdk::stream::stream_in& in) {
-  if (sdk::stream::ReadString(in) != "SoundData") throw std::runtime_error("cSoundAction::impl::Load:194");
+  if (sdk::stream::ReadString(in) != "SoundData")
+    throw std::runtime_error("cGameSave::impl::CheckSoundRecord:59");
   for (int channel = 0; channel < 3; ++channel) {
     if (!IsSafeDataName(sdk::stream::ReadString(in)))
-      throw std::runtime_error("cGameSave::impl::CheckSoundRecord:84");
+      throw std::runtime_error("cGameSave::impl::CheckSoundRecord:62");
     std::int32_t volume = 0;
     in.Read(&volume, 4);
   }
@@ -173,7 +174,7 @@ void cGameSave::impl::ReadBlocks(sdk::stream::stream_in& in, save_blocks_t& bloc
 
 void cGameSave::impl::LoadData(const char* path) {
   try {
-    if (!sdk::files::IsFile(path)) throw std::runtime_error("cGameSave::impl::LoadData:191");
+    if (!sdk::files::IsFile(path)) throw std::runtime_error("cGameSave::impl::LoadData:177");
     save_blocks_t blocks;
     {
       sdk::stream::file_in in(path);
@@ -193,7 +194,9 @@ void cGameSave::impl::Restore(save_blocks_t& blocks) {
   const std::function<void()> applyParam = cGameParam::Instance()->Decode(blocks[BLOCK_PARAM]);
   std::function<void()> applyImage;
   if (links.decodeImage) applyImage = links.decodeImage(blocks[BLOCK_IMAGE]);
-  CheckSoundRecord(blocks[BLOCK_SOUND]);
+  // A sound manager without channels writes an empty record.
+  const bool sounds = !blocks[BLOCK_SOUND].bytes.empty();
+  if (sounds) CheckSoundRecord(blocks[BLOCK_SOUND]);
   const std::function<void()> applyLog = cLogData::Instance()->Decode(blocks[BLOCK_LOG]);
   // The interpreter reads its record and loads its scripts as one step that
   // changes nothing when it fails, so it goes first; what follows cannot fail.
@@ -209,7 +212,7 @@ void cGameSave::impl::Restore(save_blocks_t& blocks) {
     cSoundAction* sound = cSoundAction::Instance();
     sound->StopAll();
     blocks[BLOCK_SOUND].SetPos(0);
-    sound->Load(blocks[BLOCK_SOUND]);
+    if (sounds) sound->Load(blocks[BLOCK_SOUND]);
   } catch (const std::exception& e) {
     LogError(e);
   }

@@ -58,7 +58,7 @@ public:
   // Reads a save file from the stream's position into `blocks`. A wrong tag
   // throws std::runtime_error "cGameSave::impl::LoadData:196" (opening) or
   // ":203" (closing); a block length beyond the bytes left
-  // "cGameSave::impl::ReadBlockLength:70", before anything is allocated for
+  // "cGameSave::impl::ReadBlockLength:51", before anything is allocated for
   // it; a file cut short the stream's error.
   // Bytes after the closing tag are not read.
   static void ReadBlocks(sdk::stream::stream_in& in, save_blocks_t& blocks);
@@ -66,7 +66,8 @@ public:
   // is read. Throws the decoder's error with nothing applied. Block 1 is
   // neither decoded nor applied; a "SoundData" record is checked here (its
   // tag, and names that stay inside the sound folders) and applied by
-  // cSoundAction::StopAll and Load, whose failure is only logged.
+  // cSoundAction::StopAll and Load, whose failure is only logged (an empty
+  // sound block, as a manager without channels writes it, only stops).
   void Restore(save_blocks_t& blocks);
 
   // Writes a base file: the save tag, what `body` writes, the tag again; built

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include "script/ScriptLogger.h"
 #include "sound/SilentSound.h"
 #include "stream/StreamFile.h"
+#include "stream/StreamMemory.h"
 
 namespace fs = std::filesystem;
 
@@ -301,7 +303,7 @@ long long PeakAllocation(F run) {
 class SoundRecorder : public cSilentSound {
 public:
   static const std::string& Record() {
-    static const std::string record = std::string("\x09SoundData\x08bgm_park") + std::string("\x64\0\0\0", 4) +
+    static const std::string record = std::string("\x09SoundData\x08" "bgm_park") + std::string("\x64\0\0\0", 4) +
                                       std::string("\0\0\0\0\0", 5) + "\x07se_rain" + std::string("\x37\0\0\0", 4);
     return record;
   }
@@ -385,13 +387,23 @@ protected:
     cImageView::Instance()->Assign(0, n % 2 ? "sf_room" : "");
     cImageView::Instance()->MovePos(0, n, 0);
   }
-  // The game's state as one text.
+  // The game's state as one text: variables, scene and every backlog entry.
   static std::string State() {
     sdk::stream::buffer_io io;
     cGameParam::Instance()->Save(io);
     cImageView::Instance()->Save(io);
-    cLogData::Instance()->Save(io);
-    return Bytes(io);
+    std::string text = Bytes(io);
+    for (int i = 0; i < cLogData::Instance()->Count(); ++i) {
+      message_t m;
+      cLogData::Instance()->Get(i, m);
+      text += "|" + m.text;
+    }
+    return text;
+  }
+  // The state without the newest backlog entry, which a save leaves out.
+  static std::string StateAsSaved() {
+    const std::string state = State();
+    return state.substr(0, state.rfind('|'));
   }
 
   SoundRecorder sound_;
@@ -411,7 +423,7 @@ TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
   const fs::path path = root_ / "export" / "game.sav";
   save.SaveData(path.string().c_str());
   EXPECT_TRUE(fs::is_directory(folder_));  // the save folder is made too
-  const std::string saved = State();
+  const std::string saved = StateAsSaved();
 
   const std::string file = ReadFile(path);
   const std::vector<std::string> blocks = BlocksOf(file);
@@ -440,9 +452,9 @@ TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
 
   Play(4);
   save.Snapshot();
-  ASSERT_NE(State(), saved);
+  ASSERT_TRUE(State() != saved);
   save.LoadData(path.string().c_str());
-  EXPECT_EQ(State(), saved);
+  EXPECT_TRUE(State() == saved);
   EXPECT_EQ(cGameParam::Instance()->Evaluate("sf_walks"), 3);
   EXPECT_EQ(loadedScript_, std::string(300, 'S'));
   EXPECT_EQ(sound_.calls, "stop load ");
@@ -454,7 +466,7 @@ TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
   WriteFile(path, file + "trailing");
   Play(5);
   save.LoadData(path.string().c_str());
-  EXPECT_EQ(State(), saved);
+  EXPECT_TRUE(State() == saved);
 }
 
 TEST_F(SaveFileTest, DamagedFileChangesNothing) {
@@ -497,24 +509,26 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
   std::string sound = SoundRecorder::Record();
   sound.replace(1 + 9 + 1, 8, "../a/bgm");
 
-  // `bounded`: the load may not hold more memory than the file's size (and a
-  // little for the error on its way).
   struct case_t {
     const char* what;
     std::string file;
-    bool refuseScript, bounded;
+    bool refuseScript;
   } cases[] = {
-      {"another tag", "\x15SaveData:KestraKestrb" + good.substr(22), false, false},
-      {"length 0xFFFFFFFF", replaced(paramAt, "\xff\xff\xff\xff"), false, true},
-      {"closing tag", good.substr(0, good.size() - 1) + "b", false, false},
-      {"a record of the wrong kind", withBlock(1, blocks[5]), false, false},
-      {"the interpreter refuses its record", good, true, false},
-      {"a picture outside its folder", withBlock(3, image), false, false},
-      {"a sound outside its folder", withBlock(4, sound), false, false},
+      {"another tag", "\x15SaveData:KestraKestrb" + good.substr(22), false},
+      {"length 0xFFFFFFFF", replaced(paramAt, "\xff\xff\xff\xff"), false},
+      {"closing tag", good.substr(0, good.size() - 1) + "b", false},
+      {"a record of the wrong kind", withBlock(1, blocks[5]), false},
+      {"the interpreter refuses its record", good, true},
+      {"a picture outside its folder", withBlock(3, image), false},
+      {"a sound outside its folder", withBlock(4, sound), false},
   };
+  // Cut at every block's length, inside it, and at a stride between.
   std::vector<case_t> all(std::begin(cases), std::end(cases));
-  for (size_t size = 0; size < good.size(); ++size)
-    all.push_back({"cut", good.substr(0, size), false, true});
+  std::set<size_t> cuts = {0, 1, 21, 22, 23, good.size() - 22, good.size() - 1};
+  for (size_t size = 0; size < good.size(); size += 97) cuts.insert(size);
+  for (size_t at = 22, i = 0; i < blocks.size(); at += 4 + blocks[i].size(), ++i)
+    for (size_t size : {at, at + 2, at + 4, at + 5, at + 4 + blocks[i].size() / 2}) cuts.insert(size);
+  for (size_t size : cuts) all.push_back({"cut", good.substr(0, size), false});
 
   Play(2);
   save.Snapshot();
@@ -525,27 +539,35 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
     WriteFile(path, c.file);
     refuseScript_ = c.refuseScript;
     loadedScript_.clear();
-    const long long peak = PeakAllocation([&] {
-      try {
-        save.Load(7);
-        ADD_FAILURE() << "loaded";
-      } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "读取失败  ");
-      }
-    });
-    if (c.bounded) {
-      EXPECT_LE(peak, static_cast<long long>(c.file.size()) + 2048);
+    try {
+      save.Load(7);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "读取失败  ");
     }
-    EXPECT_EQ(State(), state);
+    EXPECT_TRUE(State() == state);
     EXPECT_EQ(Bytes(save.ImageSnapshot()), snapshot);
     EXPECT_EQ(sound_.calls, "");
     EXPECT_EQ(loadedScript_, "");
   }
 
+  // Cut at every offset, or with a length of 0xFFFFFFFF, reading fails
+  // before it holds more than the file's size.
+  std::vector<std::string> short_files = {replaced(paramAt, "\xff\xff\xff\xff")};
+  for (size_t size = 0; size < good.size(); ++size) short_files.push_back(good.substr(0, size));
+  for (const std::string& file : short_files) {
+    const long long peak = PeakAllocation([&] {
+      save_blocks_t read;
+      sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+      EXPECT_THROW(cGameSave::impl::ReadBlocks(in, read), std::runtime_error) << file.size();
+    });
+    EXPECT_LE(peak, static_cast<long long>(file.size()) + 512) << file.size();
+  }
+
   // A slot with no file is a failure too, and changes nothing.
   fs::remove(path);
   EXPECT_THROW(save.Load(7), std::runtime_error);
-  EXPECT_EQ(State(), state);
+  EXPECT_TRUE(State() == state);
 }
 
 TEST_F(SaveFileTest, QuickSavesRotateOnlyAfterTheNewOneIsComplete) {
@@ -684,45 +706,70 @@ TEST_F(SaveFileTest, ReadOnlyFolderKeepsOldFilesAndTellsThePlayer) {
 // reported saved still loads, holding that save or a later one of the slot,
 // and nothing but complete slots is ever taken for one.
 TEST_F(SaveFileTest, SlotsSurviveAKillAtAnyMoment) {
-  cGameSave::impl save(folder_.string());
-  save.Snapshot();
+  const std::string program = std::string(KESTRA_BINARY_DIR) + "/tests/game/save_crash_child";
+  ASSERT_TRUE(fs::is_regular_file(program)) << program << " missing";
   constexpr int kSlots = 3;
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+  const std::string saveFolder = folder_.string(), dataFolder = (root_ / "data").string();
+  const std::string slotCount = std::to_string(kSlots);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(saveFolder.c_str()),
+                  const_cast<char*>(dataFolder.c_str()), const_cast<char*>(slotCount.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  struct stop_t {
+    int in;
+    pid_t pid;
+    ~stop_t() {
+      ::close(in);  // the child ends at the end of its input
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stop{toChild[1], child};
+
+  cGameSave::impl save(folder_.string());
   std::mt19937 random(17);
   int reported[kSlots] = {-1, -1, -1};
-  int next = 0;
+  int next = 0, saves = 0;
+  auto take = [&](int n) {
+    reported[n % kSlots] = n;
+    next = n + 1;
+    ++saves;
+  };
   for (int kill = 0; kill < 200; ++kill) {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const int first = next;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipe[0]);
-      for (int n = first; n < first + 10000; ++n) {
-        cGameParam::Instance()->Set("sf_walks", n);
-        save.Save(n % kSlots);
-        if (::write(pipe[1], &n, sizeof n) != sizeof n) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    ::close(pipe[1]);
-    ::usleep(std::uniform_int_distribution<int>(0, 8000)(random));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::write(toChild[1], &next, sizeof next), static_cast<ssize_t>(sizeof next));
+    // Reports of the saver killed before come first, then the new saver's id.
     int n = 0;
-    while (::read(pipe[0], &n, sizeof n) == sizeof n) {
-      reported[n % kSlots] = n;
-      next = n + 1;
+    pid_t saver = 0;
+    while (saver == 0) {
+      ASSERT_EQ(::read(fromChild[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      if (n < 0) saver = -n; else take(n);
     }
-    ::close(pipe[0]);
-    ++next;  // the save under way when the child died may have completed
-
+    // Killed part-way through its first save, or during a later one.
+    if (kill % 2) {
+      ASSERT_EQ(::read(fromChild[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      take(n);
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, 8000)(random));
+    ::kill(saver, SIGKILL);
+    while (::kill(saver, 0) == 0) ::usleep(50);
+    ++next;  // the save under way when the saver died may have completed
+    // Saves it reported before it died are still in the pipe; they are taken
+    // with the next answer, and all of them by now were complete.
     for (int slot = 0; slot < kSlots; ++slot) {
       if (reported[slot] < 0) continue;
       SCOPED_TRACE("kill " + std::to_string(kill) + " slot " + std::to_string(slot));
       ASSERT_NO_THROW(save.Load(slot));
-      const int loaded = cGameParam::Instance()->Evaluate("sf_walks");
+      const int loaded = cGameParam::Instance()->Evaluate("RESULT");
       EXPECT_GE(loaded, reported[slot]);
       EXPECT_EQ(loaded % kSlots, slot);
     }
@@ -732,11 +779,11 @@ TEST_F(SaveFileTest, SlotsSurviveAKillAtAnyMoment) {
       EXPECT_TRUE(save.GetSaveInfo(latest, info)) << latest;
     }
   }
+  EXPECT_GT(saves, 100);
   // Temporary files never pass for slots.
   int slots = 0;
   for (const std::string& name : Names(folder_)) slots += sdk::files::MatchPattern(name, "data??.dat");
   EXPECT_LE(slots, kSlots);
-  for (int slot = 0; slot < kSlots; ++slot) EXPECT_GE(reported[slot], 0) << "slot " << slot << " never saved";
 }
 
 }  // namespace

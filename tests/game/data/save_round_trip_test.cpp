@@ -141,7 +141,7 @@ private:
       beforeLoad = Observe(sound_);
       return {kQuickLoadKey};
     }
-    return frames_ == 5 ? frame_t{KEY_LBUTTON_DOWN, 400, 100} : frame_t{};
+    return frames_ % 5 == 0 ? frame_t{KEY_LBUTTON_DOWN, 400, 100} : frame_t{};
   }
 
   cTextView::impl& view_;
