@@ -142,7 +142,7 @@ void cGameCore::impl::Load(sdk::stream::stream_in& in) {
 }
 
 void cGameCore::impl::LoadScript(const char* name, std::string& text) {
-  if (!IsSafeDataName(name)) throw std::runtime_error("cGameCore::impl::LoadScript:143");
+  if (!IsSafeDataName(name)) throw std::runtime_error("cGameCore::impl::LoadScript:145");
   cGameData::Instance()->LoadText(text, GetScriptFolder(name), name);
 }
 

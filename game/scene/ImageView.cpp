@@ -257,7 +257,7 @@ private:
   // The full-screen picture of a visual: the colour of that name on 800x600,
   // else the picture from "image/visual".
   static Image LoadVisual(const char* name) {
-    if (!IsSafeDataName(name)) throw std::runtime_error("cImageView::impl::LoadVisual:278");
+    if (!IsSafeDataName(name)) throw std::runtime_error("cImageView::impl::LoadVisual:260");
     const std::uint32_t colour = cGameParam::Instance()->GetColour(name, kNoColour);
     Image picture;
     if (colour < kNoColour) {
@@ -271,7 +271,7 @@ private:
 
   static Image LoadPicture(int layer, const std::string& name) {
     if (!IsSafeDataName(name) || (name[0] == '*' && !IsSafeDataName(name.substr(1))))
-      throw std::runtime_error("cImageView::impl::LoadPicture:293");
+      throw std::runtime_error("cImageView::impl::LoadPicture:274");
     Image picture;
     if (name[0] == '*') {
       cGameData::Instance()->LoadImage(picture, "image/back", name.c_str() + 1);

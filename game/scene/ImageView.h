@@ -26,8 +26,8 @@
 // "cImageView::impl::<operation>:<line>" and changes nothing; a picture that
 // cannot be loaded passes the game-data error on. A name that would leave its
 // data folder ("..", an absolute path; the rest of a "*" name too) is
-// std::runtime_error "cImageView::impl::LoadVisual:278" or
-// "cImageView::impl::LoadPicture:293", as a picture that fails to load.
+// std::runtime_error "cImageView::impl::LoadVisual:260" or
+// "cImageView::impl::LoadPicture:274", as a picture that fails to load.
 //
 // Main thread only.
 class cImageView {
