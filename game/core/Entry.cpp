@@ -22,6 +22,7 @@ void LinkShellServices() {
   links.setViewMode = [] { SetViewMode(); };
   links.clearViewMode = [] { ClearViewMode(); };
   links.saveScript = [](sdk::stream::stream_out& out) { cGameCore::Instance()->Save(out); };
+  links.loadScript = [](sdk::stream::stream_in& in) { cGameCore::Instance()->Load(in); };
 }
 
 int RunKestra() {

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
+#include <stdexcept>
 
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "data/GameParam.h"
 #include "data/GameSave.h"
+#include "data/SafeName.h"
 #include "debug/LogStream.h"
 #include "mode/MainMode.h"
 #include "mode/ModeBase.h"
@@ -140,6 +142,7 @@ void cGameCore::impl::Load(sdk::stream::stream_in& in) {
 }
 
 void cGameCore::impl::LoadScript(const char* name, std::string& text) {
+  if (!IsSafeDataName(name)) throw std::runtime_error("cGameCore::impl::LoadScript:145");
   cGameData::Instance()->LoadText(text, GetScriptFolder(name), name);
 }
 

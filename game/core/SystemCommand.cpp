@@ -1,7 +1,10 @@
 #include "core/SystemCommand.h"
 
+#include <exception>
+
 #include "core/MainWindow.h"
-#include "core/Unavailable.h"
+#include "core/Question.h"
+#include "data/GameSave.h"
 #include "mode/HideMode.h"
 #include "mode/ModeBase.h"
 #include "screens/ConfigPage.h"
@@ -20,6 +23,18 @@ bool g_view = false;
 
 void Sound(const char* name) { cModeBase::PlaySystemSE(name, true); }
 
+// Runs a save or load; one that fails is told to the player (its message is
+// the save manager's text), who stays where they were.
+bool CarriedOut(void (*action)()) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    AskYesNo(e.what());
+    return false;
+  }
+}
+
 // Commands that view mode refuses.
 void ExecuteGameCommand(int command) {
   if (g_view) {
@@ -36,12 +51,12 @@ void ExecuteGameCommand(int command) {
       cSaveMode::OpenLoad();
       break;
     // The sound of a quick save or load tells the player it was carried out,
-    // so it may only follow one that succeeded; this build has neither.
+    // so it only follows one that succeeded.
     case SystemCommand::QSAVE:
-      LogUnavailable("quick save");
+      if (CarriedOut([] { cGameSave::Instance()->QuickSave(); })) Sound("sys_se13.ogg");
       break;
     case SystemCommand::QLOAD:
-      LogUnavailable("quick load");
+      if (CarriedOut([] { cGameSave::Instance()->QuickLoad(0); })) Sound("sys_se13.ogg");
       break;
     case SystemCommand::KEYWORD:
       Sound("sys_se14.ogg");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -119,18 +120,23 @@ public:
     sdk::stream::WriteString(out, chapter);
   }
 
-  void Load(sdk::stream::stream_in& in) override {
+  void Load(sdk::stream::stream_in& in) override { Decode(in)(); }
+
+  std::function<void()> Decode(sdk::stream::stream_in& in) override {
     if (sdk::stream::ReadString(in) != kTag) throw std::runtime_error("cGameParam::impl::Load:263");
-    // The whole record is read before bank L or the chapter changes, so a
-    // record cut short leaves the running game as it was.
-    uint32_t local[kSlots];
-    ReadBank(in, local);
+    struct bank_t {
+      uint32_t values[kSlots];
+    };
+    auto bank = std::make_shared<bank_t>();
+    ReadBank(in, bank->values);
     std::string nextChapter = sdk::stream::ReadString(in);
-    std::memcpy(values[0], local, sizeof local);
-    chapter = std::move(nextChapter);
-    for (int slot = 0; slot < kSlots; ++slot)
-      if (!slotNames[0][slot].empty())
-        cDebugWindow::Instance()->SetVariable(slotNames[0][slot].c_str(), values[0][slot]);
+    return [this, bank, nextChapter = std::move(nextChapter)] {
+      std::memcpy(values[0], bank->values, sizeof values[0]);
+      chapter = nextChapter;
+      for (int slot = 0; slot < kSlots; ++slot)
+        if (!slotNames[0][slot].empty())
+          cDebugWindow::Instance()->SetVariable(slotNames[0][slot].c_str(), values[0][slot]);
+    };
   }
 
   void SaveStatic(sdk::stream::stream_out& out) override {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "stream/Stream.h"
 
@@ -48,6 +49,9 @@ public:
   // stream's error; either way nothing changes.
   virtual void Save(sdk::stream::stream_out& out) = 0;
   virtual void Load(sdk::stream::stream_in& in) = 0;
+  // Reads the record as Load does but changes nothing: the function returned
+  // applies it (Load is Decode(in)()) and does not throw.
+  virtual std::function<void()> Decode(sdk::stream::stream_in& in) = 0;
   // The global record (body of "static.dat"): "ParamData", bank G, bank F
   // (8010 bytes). A wrong tag throws "cGameParam::impl::LoadStatic:281" and
   // changes nothing.

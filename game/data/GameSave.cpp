@@ -1,16 +1,23 @@
 #include "data/GameSaveImpl.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <stdexcept>
 
 #include "data/Config.h"
 #include "data/GameParam.h"
+#include "data/LogData.h"
 #include "data/SafeFile.h"
+#include "data/SafeName.h"
+#include "data/SaveData.h"
 #include "data/ServiceLinks.h"
 #include "debug/LogStream.h"
 #include "files/Files.h"
 #include "script/ScriptLogger.h"
+#include "sound/SoundAction.h"
 #include "stream/StreamFile.h"
+#include "strings/Strings.h"
 
 namespace {
 
@@ -25,14 +32,50 @@ void ClearBuffer(sdk::stream::buffer_io& buffer) {
   buffer.SetPos(0);
 }
 
+const char* const kSaveFailed = "保存失败  ";
+const char* const kLoadFailed = "读取失败  ";
+
+cGameSave*& Installed() {
+  static cGameSave* save = nullptr;
+  return save;
+}
+
+// A block's length (u32 big-endian), checked against the bytes left in the
+// stream before anything is allocated for it.
+std::uint32_t ReadBlockLength(sdk::stream::stream_in& in) {
+  std::uint32_t length = 0;
+  in.Read(&length, 4);
+  length = sdk::stream::Swap32(length);
+  const int remain = in.GetRemain();
+  if (remain < 0 || length > static_cast<std::uint32_t>(remain))
+    throw std::runtime_error("cGameSave::impl::ReadBlockLength:51");
+  return length;
+}
+
+// Reads a "SoundData" record without applying it: the tag, then for channels
+// 0 to 2 a file name, which must stay inside the sound folders, and a volume.
+void CheckSoundRecord(sdk::stream::stream_in& in) {
+  if (sdk::stream::ReadString(in) != "SoundData")
+    throw std::runtime_error("cGameSave::impl::CheckSoundRecord:59");
+  for (int channel = 0; channel < 3; ++channel) {
+    if (!IsSafeDataName(sdk::stream::ReadString(in)))
+      throw std::runtime_error("cGameSave::impl::CheckSoundRecord:62");
+    std::int32_t volume = 0;
+    in.Read(&volume, 4);
+  }
+}
+
 }  // namespace
 
 const char* const cGameSave::impl::kSaveTag = "SaveData:KestraKestra";
 
 cGameSave* cGameSave::Instance() {
+  if (Installed()) return Installed();
   static cGameSave::impl instance;
   return &instance;
 }
+
+void cGameSave::Install(cGameSave* save) { Installed() = save; }
 
 cGameSave::impl::impl()
     : impl(sdk::files::Combine(sdk::files::GetModuleFolder(), "save")) {}
@@ -43,12 +86,170 @@ cGameSave::impl::impl(const std::string& folder)
       staticPath_(sdk::files::Combine(folder, "static.dat")),
       configPath_(sdk::files::Combine(folder, "config.dat")) {}
 
+std::string cGameSave::impl::DataPath(int slot) const {
+  return sdk::files::Combine(folder_, sdk::strings::Format("data%02d.dat", slot));
+}
+
+std::string cGameSave::impl::QuickPath(int n) const {
+  return sdk::files::Combine(folder_, sdk::strings::Format("qdata%1d.dat", n));
+}
+
 void cGameSave::impl::Snapshot() {
   cServiceLinks& links = cServiceLinks::Instance();
   ClearBuffer(scriptSnapshot_);
   if (links.saveScript) links.saveScript(scriptSnapshot_);
   ClearBuffer(imageSnapshot_);
   if (links.saveImage) links.saveImage(imageSnapshot_);
+}
+
+void cGameSave::impl::Save(int slot) { SaveData(DataPath(slot).c_str()); }
+void cGameSave::impl::Load(int slot) { LoadData(DataPath(slot).c_str()); }
+void cGameSave::impl::QuickLoad(int n) { LoadData(QuickPath(n).c_str()); }
+
+void cGameSave::impl::QuickSave() {
+  sdk::files::MakeDirectories(folder_);
+  try {
+    // The older quick saves move down only once the new one is complete.
+    WriteSaveFile(QuickPath(0), [this] {
+      RenameFile(QuickPath(1), QuickPath(2));
+      RenameFile(QuickPath(0), QuickPath(1));
+    });
+  } catch (const std::exception& e) {
+    LogError(e);
+    throw std::runtime_error(kSaveFailed);
+  }
+}
+
+void cGameSave::impl::SaveData(const char* path) {
+  sdk::files::MakeDirectories(folder_);
+  try {
+    WriteSaveFile(path, {});
+  } catch (const std::exception& e) {
+    LogError(e);
+    throw std::runtime_error(kSaveFailed);
+  }
+}
+
+void cGameSave::impl::BuildBlocks(save_blocks_t& blocks) {
+  cSaveData info;
+  info.Create();
+  info.Save(blocks[BLOCK_INFO]);
+  cGameParam::Instance()->Save(blocks[BLOCK_PARAM]);
+  blocks[BLOCK_SCRIPT].bytes = scriptSnapshot_.bytes;
+  blocks[BLOCK_IMAGE].bytes = imageSnapshot_.bytes;
+  cSoundAction::Instance()->Save(blocks[BLOCK_SOUND]);
+  cLogData::Instance()->Save(blocks[BLOCK_LOG]);
+}
+
+void cGameSave::impl::WriteSaveFile(const std::string& path,
+                                    const std::function<void()>& beforeReplace) {
+  save_blocks_t blocks;
+  BuildBlocks(blocks);
+  const std::vector<unsigned char> bytes = PackBlocks(blocks);
+  WriteFileSafely(path, bytes.data(), bytes.size(), beforeReplace);
+}
+
+std::vector<unsigned char> cGameSave::impl::PackBlocks(const save_blocks_t& blocks) {
+  sdk::stream::buffer_io file;
+  sdk::stream::WriteString(file, kSaveTag);
+  for (const sdk::stream::buffer_io& block : blocks) {
+    const std::uint32_t length = sdk::stream::Swap32(static_cast<std::uint32_t>(block.bytes.size()));
+    file.Write(&length, 4);
+    if (!block.bytes.empty()) file.Write(block.bytes.data(), static_cast<unsigned>(block.bytes.size()));
+  }
+  sdk::stream::WriteString(file, kSaveTag);
+  return std::move(file.bytes);
+}
+
+void cGameSave::impl::ReadBlocks(sdk::stream::stream_in& in, save_blocks_t& blocks) {
+  if (sdk::stream::ReadString(in) != kSaveTag) throw std::runtime_error("cGameSave::impl::LoadData:196");
+  for (sdk::stream::buffer_io& block : blocks) {
+    const std::uint32_t length = ReadBlockLength(in);
+    block.bytes.resize(length);
+    if (length > 0) in.Read(block.bytes.data(), length);
+    block.SetPos(0);
+  }
+  if (sdk::stream::ReadString(in) != kSaveTag) throw std::runtime_error("cGameSave::impl::LoadData:203");
+}
+
+void cGameSave::impl::LoadData(const char* path) {
+  try {
+    if (!sdk::files::IsFile(path)) throw std::runtime_error("cGameSave::impl::LoadData:177");
+    save_blocks_t blocks;
+    {
+      sdk::stream::file_in in(path);
+      ReadBlocks(in, blocks);
+    }
+    Restore(blocks);
+  } catch (const std::exception& e) {
+    LogError(e);
+    throw std::runtime_error(kLoadFailed);
+  }
+}
+
+void cGameSave::impl::Restore(save_blocks_t& blocks) {
+  cServiceLinks& links = cServiceLinks::Instance();
+  for (sdk::stream::buffer_io& block : blocks) block.SetPos(0);
+  // Every record is decoded before anything changes.
+  const std::function<void()> applyParam = cGameParam::Instance()->Decode(blocks[BLOCK_PARAM]);
+  std::function<void()> applyImage;
+  if (links.decodeImage) applyImage = links.decodeImage(blocks[BLOCK_IMAGE]);
+  // A sound manager without channels writes an empty record.
+  const bool sounds = !blocks[BLOCK_SOUND].bytes.empty();
+  if (sounds) CheckSoundRecord(blocks[BLOCK_SOUND]);
+  const std::function<void()> applyLog = cLogData::Instance()->Decode(blocks[BLOCK_LOG]);
+  // The interpreter reads its record and loads its scripts as one step that
+  // changes nothing when it fails, so it goes first; what follows cannot fail.
+  if (links.loadScript) links.loadScript(blocks[BLOCK_SCRIPT]);
+  applyParam();
+  if (applyImage) applyImage();
+  scriptSnapshot_.bytes.swap(blocks[BLOCK_SCRIPT].bytes);
+  imageSnapshot_.bytes.swap(blocks[BLOCK_IMAGE].bytes);
+  scriptSnapshot_.SetPos(0);
+  imageSnapshot_.SetPos(0);
+  // A sound that cannot be restarted leaves its channel silent.
+  try {
+    cSoundAction* sound = cSoundAction::Instance();
+    sound->StopAll();
+    blocks[BLOCK_SOUND].SetPos(0);
+    if (sounds) sound->Load(blocks[BLOCK_SOUND]);
+  } catch (const std::exception& e) {
+    LogError(e);
+  }
+  applyLog();
+}
+
+int cGameSave::impl::GetLatestSlot() {
+  std::vector<std::string> names;
+  sdk::files::ListFilesByTime(names, folder_, "data??.dat");
+  if (names.empty()) return -1;
+  return static_cast<int>(std::atol(names.front().substr(4, 2).c_str()));
+}
+
+bool cGameSave::impl::GetSaveInfo(int slot, cSaveData& info) {
+  return GetSaveInfo(DataPath(slot).c_str(), info);
+}
+
+bool cGameSave::impl::GetQuickSaveInfo(int n, cSaveData& info) {
+  return GetSaveInfo(QuickPath(n).c_str(), info);
+}
+
+bool cGameSave::impl::GetSaveInfo(const char* path, cSaveData& info) {
+  info.Clear();
+  if (!sdk::files::IsFile(path)) return false;
+  try {
+    sdk::stream::file_in in(path);
+    if (sdk::stream::ReadString(in) != kSaveTag)
+      throw std::runtime_error("cGameSave::impl::GetSaveInfo:243");
+    sdk::stream::buffer_io block;
+    block.bytes.resize(ReadBlockLength(in));
+    if (!block.bytes.empty()) in.Read(block.bytes.data(), static_cast<unsigned>(block.bytes.size()));
+    info.Load(block);
+    return true;
+  } catch (const std::exception&) {
+    info.Clear();
+    return false;
+  }
 }
 
 void cGameSave::impl::WriteBaseFile(const std::string& path,

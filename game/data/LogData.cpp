@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "stream/Stream.h"
@@ -46,11 +48,15 @@ public:
     }
   }
 
-  void Load(sdk::stream::stream_in& in) override {
+  void Load(sdk::stream::stream_in& in) override { Decode(in)(); }
+
+  std::function<void()> Decode(sdk::stream::stream_in& in) override {
     if (sdk::stream::ReadString(in) != kTag) throw std::runtime_error("cLogData::impl::Load:101");
-    messages.clear();
+    auto read = std::make_shared<std::deque<message_t>>();
     int32_t n = 0;
     in.Read(&n, sizeof n);
+    // Each entry takes at least its four length bytes, so the stream bounds
+    // the loop; entries beyond the store's size drop the oldest.
     for (int32_t i = 0; i < n; ++i) {
       message_t m;
       m.name = sdk::stream::ReadString(in);
@@ -58,8 +64,10 @@ public:
       m.voice = sdk::stream::ReadString(in);
       m.text = sdk::stream::ReadString(in);
       if (m.text.empty()) break;
-      messages.push_back(std::move(m));
+      read->push_back(std::move(m));
+      if (read->size() > static_cast<size_t>(kMaxEntries)) read->pop_front();
     }
+    return [this, read] { messages.swap(*read); };
   }
 
   std::deque<message_t> messages;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "data/Message.h"
 #include "stream/Stream.h"
 
@@ -30,10 +32,13 @@ public:
   virtual int Count() = 0;
   virtual void Save(sdk::stream::stream_out& out) = 0;
   // Replaces the entries with a record. A wrong tag throws std::runtime_error
-  // "cLogData::impl::Load:101" and changes nothing; an entry with empty text
-  // ends the record; a record cut short keeps the entries read before the
-  // stream's error.
+  // "cLogData::impl::Load:101", a record cut short the stream's error; either
+  // way nothing changes. An entry with empty text ends the record; of more
+  // than 100 entries the last 100 are kept.
   virtual void Load(sdk::stream::stream_in& in) = 0;
+  // Reads the record as Load does but changes nothing: the function returned
+  // applies it (Load is Decode(in)()) and does not throw.
+  virtual std::function<void()> Decode(sdk::stream::stream_in& in) = 0;
 
 protected:
   ~cLogData() = default;

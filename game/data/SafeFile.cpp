@@ -14,10 +14,11 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int line, int error) {
-  sdk::debug::log_stream() << "ERROR: WriteFileSafely(" << std::strerror(error) << ")" << std::endl
+[[noreturn]] void Fail(const std::string& path, int line, int error,
+                       const char* where = "WriteFileSafely") {
+  sdk::debug::log_stream() << "ERROR: " << where << "(" << std::strerror(error) << ")" << std::endl
                            << "\tFILE_PATH: " << path << std::endl;
-  throw std::runtime_error(sdk::strings::Format("WriteFileSafely:%d", line));
+  throw std::runtime_error(sdk::strings::Format("%s:%d", where, line));
 }
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
@@ -35,7 +36,8 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 
 }  // namespace
 
-void WriteFileSafely(const std::string& path, const void* data, size_t size) {
+void WriteFileSafely(const std::string& path, const void* data, size_t size,
+                     const std::function<void()>& beforeReplace) {
   const std::string target = sdk::strings::ToFileSystemPath(path);
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
@@ -51,6 +53,14 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size) {
     error = errno, line = __LINE__;
   }
   if (::close(fd) != 0 && line == 0) error = errno, line = __LINE__;
+  if (line == 0 && beforeReplace) {
+    try {
+      beforeReplace();
+    } catch (...) {
+      ::unlink(temp.c_str());
+      throw;
+    }
+  }
   if (line == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno, line = __LINE__;
   if (line != 0) {
     ::unlink(temp.c_str());
@@ -65,4 +75,11 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  const std::string source = sdk::strings::ToFileSystemPath(from);
+  if (::rename(source.c_str(), sdk::strings::ToFileSystemPath(to).c_str()) == 0) return true;
+  if (errno == ENOENT && ::access(source.c_str(), F_OK) != 0) return false;
+  Fail(from, __LINE__, errno, "RenameFile");
 }

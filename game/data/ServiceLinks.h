@@ -26,6 +26,9 @@ struct cServiceLinks {
   // cGameSave::Snapshot: the records of the current turn.
   std::function<void(sdk::stream::stream_out&)> saveScript;  // cGameCore::Save
   std::function<void(sdk::stream::stream_out&)> saveImage;   // cImageView::Save
+  // cGameSave::LoadData: the same records read back.
+  std::function<void(sdk::stream::stream_in&)> loadScript;   // cGameCore::Load
+  std::function<std::function<void()>(sdk::stream::stream_in&)> decodeImage;  // cImageView::Decode
 
   // The process-wide links, all empty at start.
   static cServiceLinks& Instance();

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
 #include "data/GameParam.h"
+#include "data/SafeName.h"
 #include "data/ServiceLinks.h"
 #include "graphic/Convert.h"
 #include "graphic/ImageUtil.h"
@@ -90,16 +93,7 @@ public:
   void SetVisual(const char* name) override {
     Clear();
     visual_ = name;
-    const std::uint32_t colour = cGameParam::Instance()->GetColour(name, kNoColour);
-    if (colour < kNoColour) {
-      Image picture(sdk::graphic::BGR, kScreenWidth, kScreenHeight);
-      sdk::graphic::BlendFill(picture, colour, BlendMode::Normal, 255);
-      images_[0] = picture;
-    } else {
-      Image picture;
-      cGameData::Instance()->LoadImage(picture, "image/visual", name);
-      images_[0] = picture;
-    }
+    images_[0] = LoadVisual(name);
     SetPosX(0, 0, kScreenWidth / 2);
     SetPosY(0, 0, kScreenHeight / 2);
   }
@@ -202,34 +196,82 @@ public:
     }
   }
 
-  void Load(sdk::stream::stream_in& in) override {
+  void Load(sdk::stream::stream_in& in) override { Decode(in)(); }
+
+  std::function<void()> Decode(sdk::stream::stream_in& in) override {
     if (sdk::stream::ReadString(in) != kTag) throw std::runtime_error("cImageView::impl::Load:291");
-    // The whole record is read before anything changes.
-    const std::string visual = sdk::stream::ReadString(in);
-    std::string names[kLayers];
-    std::int32_t pos[kLayers][2] = {};
-    if (visual.empty()) {
-      for (int i = 0; i < kLayers; ++i) {
-        names[i] = sdk::stream::ReadString(in);
-        in.Read(pos[i], sizeof pos[i]);
-      }
+    // The whole record is read, also the layer entries that a visual makes
+    // unused, so that the stream ends up behind it.
+    auto scene = std::make_shared<scene_t>();
+    scene->visual = sdk::stream::ReadString(in);
+    for (int i = 0; i < kLayers; ++i) {
+      scene->names[i] = sdk::stream::ReadString(in);
+      std::int32_t pos[2];
+      in.Read(pos, sizeof pos);
+      scene->x[i] = pos[0];
+      scene->y[i] = pos[1];
     }
+    // Every picture is loaded before anything changes.
+    if (!scene->visual.empty()) {
+      scene->images[0] = LoadVisual(scene->visual.c_str());
+    } else {
+      for (int i = 0; i < kLayers; ++i)
+        if (!scene->names[i].empty()) scene->images[i] = LoadPicture(i, scene->names[i]);
+    }
+    return [this, scene] { Install(*scene); };
+  }
+
+private:
+  // A scene read from a record, its pictures loaded.
+  struct scene_t {
+    std::string visual;
+    std::string names[kLayers];
+    int x[kLayers] = {};
+    int y[kLayers] = {};
+    Image images[kLayers];
+  };
+
+  // Shows a scene read from a record: the visual alone (the other layers keep
+  // their positions), or every layer with its saved position, drawn in layer
+  // order. Layer actions are dropped and the screens blackened.
+  void Install(const scene_t& scene) {
     Clear();
-    if (!visual.empty()) {
-      SetVisual(visual.c_str());
+    visual_ = scene.visual;
+    if (!visual_.empty()) {
+      images_[0] = scene.images[0];
+      x_[0] = kScreenWidth / 2;
+      y_[0] = kScreenHeight / 2;
     } else {
       for (int i = 0; i < kLayers; ++i) {
-        Assign(i, names[i].c_str());
-        x_[i] = pos[i][0];
-        y_[i] = pos[i][1];
+        names_[i] = scene.names[i];
+        images_[i] = scene.images[i];
+        x_[i] = scene.x[i];
+        y_[i] = scene.y[i];
+        if (i > 0 && !names_[i].empty()) zOrder_.push_back(i);
       }
     }
     cImageAction::Instance()->Reset();
     cImageScreen::Instance()->Clear();
   }
 
-private:
+  // The full-screen picture of a visual: the colour of that name on 800x600,
+  // else the picture from "image/visual".
+  static Image LoadVisual(const char* name) {
+    if (!IsSafeDataName(name)) throw std::runtime_error("cImageView::impl::LoadVisual:260");
+    const std::uint32_t colour = cGameParam::Instance()->GetColour(name, kNoColour);
+    Image picture;
+    if (colour < kNoColour) {
+      picture.Create(sdk::graphic::BGR, kScreenWidth, kScreenHeight);
+      sdk::graphic::BlendFill(picture, colour, BlendMode::Normal, 255);
+    } else {
+      cGameData::Instance()->LoadImage(picture, "image/visual", name);
+    }
+    return picture;
+  }
+
   static Image LoadPicture(int layer, const std::string& name) {
+    if (!IsSafeDataName(name) || (name[0] == '*' && !IsSafeDataName(name.substr(1))))
+      throw std::runtime_error("cImageView::impl::LoadPicture:274");
     Image picture;
     if (name[0] == '*') {
       cGameData::Instance()->LoadImage(picture, "image/back", name.c_str() + 1);
@@ -280,6 +322,9 @@ cImageView* cImageView::Instance() {
   static const bool linked = [] {
     cServiceLinks::Instance().saveImage = [](sdk::stream::stream_out& out) {
       cImageView::Instance()->Save(out);
+    };
+    cServiceLinks::Instance().decodeImage = [](sdk::stream::stream_in& in) {
+      return cImageView::Instance()->Decode(in);
     };
     return true;
   }();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "graphic/Image.h"
 #include "stream/Stream.h"
@@ -23,7 +24,10 @@
 //
 // Errors: a layer outside 0..19 is std::logic_error
 // "cImageView::impl::<operation>:<line>" and changes nothing; a picture that
-// cannot be loaded passes the game-data error on.
+// cannot be loaded passes the game-data error on. A name that would leave its
+// data folder ("..", an absolute path; the rest of a "*" name too) is
+// std::runtime_error "cImageView::impl::LoadVisual:260" or
+// "cImageView::impl::LoadPicture:274", as a picture that fails to load.
 //
 // Main thread only.
 class cImageView {
@@ -67,12 +71,16 @@ public:
   // The record "ImageData": tag, visual name, then per layer 0..19 its name
   // (length byte + at most 255 bytes) and x, y (i32 LE).
   virtual void Save(sdk::stream::stream_out& out) = 0;
-  // Reads the whole record, then rebuilds the scene from it (a visual alone,
-  // or every layer through Assign with its saved position), drops the layer
-  // actions and blackens the screens. A wrong tag
-  // (std::runtime_error "cImageView::impl::Load:291") or a record cut short
-  // changes nothing; a picture that fails to load stops the rebuild there.
+  // Reads the whole record and loads its pictures, then rebuilds the scene
+  // from it: a visual alone (the layer entries after it are read and left
+  // unused), or every layer with its saved position, drawn in layer order;
+  // drops the layer actions and blackens the screens. Any failure changes
+  // nothing: a wrong tag (std::runtime_error "cImageView::impl::Load:291"), a
+  // record cut short, or a picture that fails to load.
   virtual void Load(sdk::stream::stream_in& in) = 0;
+  // Reads and loads as Load does but changes nothing: the function returned
+  // rebuilds the scene (Load is Decode(in)()) and does not throw.
+  virtual std::function<void()> Decode(sdk::stream::stream_in& in) = 0;
 
 protected:
   ~cImageView() = default;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
+#include "data/GameSaveImpl.h"
 #include "debug/LogStream.h"
 #include "mode/GameBase.h"
 #include "sound/SoundAction.h"
@@ -153,10 +155,28 @@ public:
   bool busy = false;
 };
 
+// Quick saves and loads that succeed, or fail when asked to.
+class QuickSaveStub : public cGameSave::impl {
+public:
+  QuickSaveStub() : impl("unused") { cGameSave::Install(this); }
+  ~QuickSaveStub() { cGameSave::Install(nullptr); }
+  void QuickSave() override {
+    calls += "save ";
+    if (fail) throw std::runtime_error("保存失败  ");
+  }
+  void QuickLoad(int n) override {
+    calls += "load" + std::to_string(n) + " ";
+    if (fail) throw std::runtime_error("读取失败  ");
+  }
+  bool fail = false;
+  std::string calls;
+};
+
 // The sound of each command; a quick save or load sounds only once it was
-// carried out, and this build carries out none.
+// carried out.
 TEST_F(SystemCommandTest, SoundsOfTheCommands) {
   SoundRecorder sound;
+  QuickSaveStub save;
   window_.QuitWhenDone(false);
   Config.noQuitConfirm = 1;
   struct case_t {
@@ -168,7 +188,7 @@ TEST_F(SystemCommandTest, SoundsOfTheCommands) {
       {4, false, false, "4:sys_se14.ogg"},  {5, false, false, "4:sys_se14.ogg"},
       {6, false, false, "4:sys_se05.ogg"},  {7, false, false, "4:sys_se05.ogg"},
       {8, false, false, "4:sys_se14.ogg"},  {9, false, false, "4:sys_se14.ogg"},
-      {10, false, false, ""},               {11, false, false, ""},
+      {10, false, false, "4:sys_se13.ogg"}, {11, false, false, "4:sys_se13.ogg"},
       {12, false, false, "4:sys_se14.ogg"}, {13, false, false, "4:sys_se14.ogg"},
       {18, false, false, "4:sys_se14.ogg"}, {20, false, false, "4:sys_se14.ogg"},
       {21, false, false, "4:sys_se14.ogg"},
@@ -198,4 +218,29 @@ TEST_F(SystemCommandTest, SoundsOfTheCommands) {
   EXPECT_EQ(sound.played, "");
 }
 
+// A quick save or load that fails is told to the player, with no sound, and
+// the command returns to where the player was.
+TEST_F(SystemCommandTest, FailedQuickSaveOrLoadIsTold) {
+  SoundRecorder sound;
+  QuickSaveStub save;
+  std::string told;
+  SetYesNoHook([&](const std::string& text, const std::string&) {
+    told += text + "|";
+    return true;
+  });
+  save.fail = true;
+  ExecuteSystemCommand(SystemCommand::QSAVE);
+  ExecuteSystemCommand(SystemCommand::QLOAD);
+  EXPECT_EQ(save.calls, "save load0 ");
+  EXPECT_EQ(told, "保存失败  |读取失败  |");
+  EXPECT_EQ(sound.played, "");
+
+  save.fail = false;
+  told.clear();
+  ExecuteSystemCommand(SystemCommand::QLOAD);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(sound.played, "4:sys_se13.ogg");
+}
+
 }  // namespace
+

@@ -3,22 +3,39 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/Question.h"
+#include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/GameParam.h"
 #include "data/GameSaveImpl.h"
+#include "data/LogData.h"
 #include "data/SafeFile.h"
+#include "data/SaveData.h"
 #include "data/ServiceLinks.h"
+#include "files/Files.h"
+#include "graphic/ImageCodec.h"
+#include "pack/PackStorage.h"
+#include "scene/ImageView.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptLogger.h"
+#include "sound/SilentSound.h"
+#include "stream/StreamFile.h"
+#include "stream/StreamMemory.h"
 
 namespace fs = std::filesystem;
 
@@ -232,3 +249,542 @@ TEST_F(GameSaveTest, SnapshotHoldsOnlyTheLatestRecords) {
 }
 
 }  // namespace
+
+// ---- save files ----
+
+namespace {
+
+// The most memory held at once, above where it stood at the start, while a
+// function runs; -1 where the allocator cannot be watched.
+#if defined(__SANITIZE_ADDRESS__)
+}  // namespace
+// The address sanitizer's allocator hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+namespace {
+
+std::atomic<bool> g_watching{false};
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void OnMalloc(const volatile void*, size_t size) {
+  if (!g_watching) return;
+  const long long now = g_live += static_cast<long long>(size);
+  long long peak = g_peak;
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void OnFree(const volatile void* p) {
+  if (g_watching) g_live -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+}
+
+template <typename F>
+long long PeakAllocation(F run) {
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  if (!hooked) return -1;
+  g_live = 0;
+  g_peak = 0;
+  g_watching = true;
+  run();
+  g_watching = false;
+  return g_peak;
+}
+#else
+template <typename F>
+long long PeakAllocation(F run) {
+  run();
+  return -1;
+}
+#endif
+
+// The sound manager of the tests: writes a known "SoundData" record and
+// checks that a load hands it back whole, after stopping every channel.
+class SoundRecorder : public cSilentSound {
+public:
+  static const std::string& Record() {
+    static const std::string record = std::string("\x09SoundData\x08" "bgm_park") + std::string("\x64\0\0\0", 4) +
+                                      std::string("\0\0\0\0\0", 5) + "\x07se_rain" + std::string("\x37\0\0\0", 4);
+    return record;
+  }
+  SoundRecorder() { cSoundAction::Install(this); }
+  ~SoundRecorder() { cSoundAction::Install(nullptr); }
+  void StopAll() override { calls += "stop "; }
+  void Save(sdk::stream::stream_out& out) override {
+    out.Write(Record().data(), static_cast<unsigned>(Record().size()));
+  }
+  void Load(sdk::stream::stream_in& in) override {
+    std::string bytes(static_cast<size_t>(in.GetRemain()), '\0');
+    in.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    calls += bytes == Record() ? "load " : "other record ";
+  }
+  std::string calls;
+};
+
+std::string Bytes(const sdk::stream::buffer_io& io) { return std::string(io.bytes.begin(), io.bytes.end()); }
+
+// The blocks of a save file, read apart from the code under test.
+std::vector<std::string> BlocksOf(const std::string& file) {
+  std::vector<std::string> blocks;
+  size_t at = 22;
+  for (int i = 0; i < 6 && at + 4 <= file.size(); ++i) {
+    const size_t n = (size_t(uint8_t(file[at])) << 24) | (size_t(uint8_t(file[at + 1])) << 16) |
+                     (size_t(uint8_t(file[at + 2])) << 8) | size_t(uint8_t(file[at + 3]));
+    blocks.push_back(file.substr(at + 4, n));
+    at += 4 + n;
+  }
+  return blocks;
+}
+
+// A save folder and a data folder with the two tables; the variables, chapter,
+// backlog, scene and links as they were are put back afterwards. The
+// interpreter is a stand-in: its record is 300 bytes of the letter S, and a
+// load hands the record to `loadedScript`.
+class SaveFileTest : public GameSaveTest {
+protected:
+  void SetUp() override {
+    GameSaveTest::SetUp();
+    fs::create_directories(root_ / "data" / "system");
+    fs::create_directories(root_ / "data" / "image" / "back");
+    sdk::pack::PackStorage::SetDataFolder((root_ / "data").string());
+    std::ofstream(root_ / "data" / "system" / "sys_memories.txt") << "sf_walks lake x\n";
+    std::ofstream(root_ / "data" / "system" / "sys_keywords.txt") << "sf_walks k\n";
+    sdk::graphic::Image room(sdk::graphic::BGR, 40, 30);
+    sdk::stream::file_out png((root_ / "data" / "image" / "back" / "sf_room.png").string().c_str());
+    sdk::graphic::Save(room, png);
+
+    cGameParam::Instance()->Save(savedParam_);
+    cImageView::Instance();  // links its records
+    cServiceLinks& links = cServiceLinks::Instance();
+    links.saveImage = [](sdk::stream::stream_out& out) { cImageView::Instance()->Save(out); };
+    links.decodeImage = [](sdk::stream::stream_in& in) { return cImageView::Instance()->Decode(in); };
+    links.saveScript = [](sdk::stream::stream_out& out) { out.Write(std::string(300, 'S').data(), 300); };
+    links.loadScript = [this](sdk::stream::stream_in& in) {
+      if (refuseScript_) throw std::runtime_error("script refused");
+      loadedScript_.assign(static_cast<size_t>(in.GetRemain()), '\0');
+      in.Read(loadedScript_.data(), static_cast<unsigned>(loadedScript_.size()));
+    };
+    try {
+      Word("data", "L990 sf_walks");
+    } catch (const std::exception&) {
+    }
+    cLogData::Instance()->Clear();
+  }
+  void TearDown() override {
+    savedParam_.SetPos(0);
+    cGameParam::Instance()->Load(savedParam_);
+    cLogData::Instance()->Clear();
+    cImageView::Instance()->Clear();
+    sdk::pack::PackStorage::SetDataFolder("");
+    GameSaveTest::TearDown();
+  }
+
+  // Puts the game into a state numbered n.
+  static void Play(int n) {
+    cGameParam::Instance()->Set("sf_walks", n);
+    sdk::script::ScriptInvoker::Instance()->Invoke("chapter", ("chapter " + std::to_string(n)).c_str());
+    cLogData::Instance()->Add(message_t{"mei", "", "", "page " + std::to_string(n)});
+    cImageView::Instance()->Assign(0, n % 2 ? "sf_room" : "");
+    cImageView::Instance()->MovePos(0, n, 0);
+  }
+  // The game's state as one text: variables, scene and every backlog entry.
+  static std::string State() {
+    sdk::stream::buffer_io io;
+    cGameParam::Instance()->Save(io);
+    cImageView::Instance()->Save(io);
+    std::string text = Bytes(io);
+    for (int i = 0; i < cLogData::Instance()->Count(); ++i) {
+      message_t m;
+      cLogData::Instance()->Get(i, m);
+      text += "|" + m.text;
+    }
+    return text;
+  }
+  // The state without the newest backlog entry, which a save leaves out.
+  static std::string StateAsSaved() {
+    const std::string state = State();
+    return state.substr(0, state.rfind('|'));
+  }
+
+  SoundRecorder sound_;
+  sdk::stream::buffer_io savedParam_;
+  std::string loadedScript_;
+  bool refuseScript_ = false;
+};
+
+TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
+  Play(1);
+  Play(3);
+  cSaveData created;
+  created.Create();
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  fs::create_directories(root_ / "export");
+  const fs::path path = root_ / "export" / "game.sav";
+  save.SaveData(path.string().c_str());
+  EXPECT_TRUE(fs::is_directory(folder_));  // the save folder is made too
+  const std::string saved = StateAsSaved();
+
+  const std::string file = ReadFile(path);
+  const std::vector<std::string> blocks = BlocksOf(file);
+  ASSERT_EQ(blocks.size(), 6u);
+  size_t total = 68;
+  for (const std::string& block : blocks) total += block.size();
+  EXPECT_EQ(file.size(), total);
+  EXPECT_EQ(file.substr(0, 22), kTag);
+  EXPECT_EQ(file.substr(file.size() - 22), kTag);
+  EXPECT_EQ(blocks[0].substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(blocks[1].substr(0, 10), "\x09ParamData");
+  const size_t scriptAt = 22 + 4 + blocks[0].size() + 4 + blocks[1].size();
+  EXPECT_EQ(file.substr(scriptAt, 4), std::string("\0\0\x01\x2c", 4));  // 300, most significant first
+  EXPECT_EQ(blocks[2], std::string(300, 'S'));
+  EXPECT_EQ(blocks[3], Bytes(save.ImageSnapshot()));
+  EXPECT_EQ(blocks[4], SoundRecorder::Record());
+  EXPECT_EQ(blocks[5].substr(0, 8), "\x07LogData");
+
+  cSaveData info;
+  ASSERT_TRUE(cGameSave::impl::GetSaveInfo(path.string().c_str(), info));
+  EXPECT_EQ(info.chapter, "chapter 3");
+  EXPECT_EQ(info.date, created.date);
+  EXPECT_TRUE(info.memoriesSeen[0]);
+  EXPECT_EQ(info.keywordCount, 1);
+  EXPECT_EQ(info.thumbnail.Width(), 276);
+
+  Play(4);
+  save.Snapshot();
+  ASSERT_TRUE(State() != saved);
+  save.LoadData(path.string().c_str());
+  EXPECT_TRUE(State() == saved);
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("sf_walks"), 3);
+  EXPECT_EQ(loadedScript_, std::string(300, 'S'));
+  EXPECT_EQ(sound_.calls, "stop load ");
+  // The snapshot is now the loaded records, so a save straight away writes
+  // them again.
+  EXPECT_EQ(Bytes(save.ImageSnapshot()), blocks[3]);
+
+  // Bytes after the closing tag are never read.
+  WriteFile(path, file + "trailing");
+  Play(5);
+  save.LoadData(path.string().c_str());
+  EXPECT_TRUE(State() == saved);
+}
+
+TEST_F(SaveFileTest, DamagedFileChangesNothing) {
+  cGameSave::impl save(folder_.string());
+  Play(1);
+  save.Snapshot();
+  save.Save(7);
+  const fs::path path = folder_ / "data07.dat";
+  const std::string good = ReadFile(path);
+  const std::vector<std::string> blocks = BlocksOf(good);
+  const size_t paramAt = 22 + 4 + blocks[0].size();
+
+  auto replaced = [&](size_t at, const std::string& bytes) {
+    std::string damaged = good;
+    damaged.replace(at, bytes.size(), bytes);
+    return damaged;
+  };
+  auto withBlock = [&](int index, const std::string& block) {
+    std::vector<std::string> b = blocks;
+    b[static_cast<size_t>(index)] = block;
+    std::string file = kTag;
+    for (const std::string& x : b) {
+      const uint32_t n = static_cast<uint32_t>(x.size());
+      file += {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+      file += x;
+    }
+    return file + kTag;
+  };
+  std::string image;
+  {
+    sdk::stream::buffer_io io;
+    sdk::stream::WriteString(io, "ImageData");
+    sdk::stream::WriteString(io, "");
+    for (int i = 0; i < 20; ++i) {
+      sdk::stream::WriteString(io, i == 0 ? "sf_room" : i == 5 ? "../back/sf_room" : "");
+      io.Write("\0\0\0\0\0\0\0\0", 8);
+    }
+    image = Bytes(io);
+  }
+  std::string sound = SoundRecorder::Record();
+  sound.replace(1 + 9 + 1, 8, "../a/bgm");
+
+  struct case_t {
+    const char* what;
+    std::string file;
+    bool refuseScript;
+  } cases[] = {
+      {"another tag", "\x15SaveData:KestraKestrb" + good.substr(22), false},
+      {"length 0xFFFFFFFF", replaced(paramAt, "\xff\xff\xff\xff"), false},
+      {"closing tag", good.substr(0, good.size() - 1) + "b", false},
+      {"a record of the wrong kind", withBlock(1, blocks[5]), false},
+      {"the interpreter refuses its record", good, true},
+      {"a picture outside its folder", withBlock(3, image), false},
+      {"a sound outside its folder", withBlock(4, sound), false},
+  };
+  // Cut at every block's length, inside it, and at a stride between.
+  std::vector<case_t> all(std::begin(cases), std::end(cases));
+  std::set<size_t> cuts = {0, 1, 21, 22, 23, good.size() - 22, good.size() - 1};
+  for (size_t size = 0; size < good.size(); size += 97) cuts.insert(size);
+  for (size_t at = 22, i = 0; i < blocks.size(); at += 4 + blocks[i].size(), ++i)
+    for (size_t size : {at, at + 2, at + 4, at + 5, at + 4 + blocks[i].size() / 2}) cuts.insert(size);
+  for (size_t size : cuts) all.push_back({"cut", good.substr(0, size), false});
+
+  Play(2);
+  save.Snapshot();
+  const std::string state = State();
+  const std::string snapshot = Bytes(save.ImageSnapshot());
+  for (const case_t& c : all) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.file.size()));
+    WriteFile(path, c.file);
+    refuseScript_ = c.refuseScript;
+    loadedScript_.clear();
+    try {
+      save.Load(7);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "读取失败  ");
+    }
+    EXPECT_TRUE(State() == state);
+    EXPECT_EQ(Bytes(save.ImageSnapshot()), snapshot);
+    EXPECT_EQ(sound_.calls, "");
+    EXPECT_EQ(loadedScript_, "");
+  }
+
+  // Cut at every offset, or with a length of 0xFFFFFFFF, reading fails
+  // before it holds more than the file's size.
+  std::vector<std::string> short_files = {replaced(paramAt, "\xff\xff\xff\xff")};
+  for (size_t size = 0; size < good.size(); ++size) short_files.push_back(good.substr(0, size));
+  for (const std::string& file : short_files) {
+    const long long peak = PeakAllocation([&] {
+      save_blocks_t read;
+      sdk::stream::memory_in in(file.data(), static_cast<int>(file.size()));
+      EXPECT_THROW(cGameSave::impl::ReadBlocks(in, read), std::runtime_error) << file.size();
+    });
+    EXPECT_LE(peak, static_cast<long long>(file.size()) + 512) << file.size();
+  }
+
+  // A slot with no file is a failure too, and changes nothing.
+  fs::remove(path);
+  EXPECT_THROW(save.Load(7), std::runtime_error);
+  EXPECT_TRUE(State() == state);
+}
+
+TEST_F(SaveFileTest, QuickSavesRotateOnlyAfterTheNewOneIsComplete) {
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  Play(1);
+  save.QuickSave();
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"qdata0.dat"}));
+  for (int n = 2; n <= 4; ++n) {
+    Play(n);
+    save.QuickSave();
+  }
+  auto chapters = [&] {
+    std::string all;
+    for (int n = 0; n < 3; ++n) {
+      cSaveData info;
+      all += (save.GetQuickSaveInfo(n, info) ? info.chapter : "none") + ";";
+    }
+    return all;
+  };
+  EXPECT_EQ(chapters(), "chapter 4;chapter 3;chapter 2;");
+  EXPECT_EQ(save.GetLatestSlot(), -1);  // quick saves are no slots
+
+  // The disk refuses the new file part-way: all three stay as they were.
+  std::map<std::string, std::string> before;
+  for (const std::string& name : Names(folder_)) before[name] = ReadFile(folder_ / name);
+  Play(5);
+  {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(save.QuickSave(), std::runtime_error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedHandler);
+  }
+  std::map<std::string, std::string> after;
+  for (const std::string& name : Names(folder_)) after[name] = ReadFile(folder_ / name);
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(chapters(), "chapter 4;chapter 3;chapter 2;");
+
+  // The newest quick save loads.
+  save.QuickLoad(0);
+  EXPECT_EQ(cGameParam::Instance()->Evaluate("sf_walks"), 4);
+}
+
+TEST_F(SaveFileTest, LatestSlotAndSlotInformation) {
+  cGameSave::impl save(folder_.string());
+  EXPECT_EQ(save.GetLatestSlot(), -1);
+  save.Snapshot();
+  Play(37);
+  save.Save(37);
+  Play(5);
+  save.Save(5);
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(folder_ / "data37.dat", now - std::chrono::seconds(20));
+  fs::last_write_time(folder_ / "data05.dat", now - std::chrono::seconds(10));
+  EXPECT_EQ(save.GetLatestSlot(), 5);
+  // Newer files that are no slots do not count: a quick save, a temporary
+  // file left by a crash.
+  save.QuickSave();
+  WriteFile(folder_ / "data37.dat.Ab12Cd", ReadFile(folder_ / "data37.dat"));
+  EXPECT_EQ(save.GetLatestSlot(), 5);
+  fs::last_write_time(folder_ / "data37.dat", now);
+  EXPECT_EQ(save.GetLatestSlot(), 37);
+
+  cSaveData info;
+  info.chapter = "stale";
+  info.keywordCount = 3;
+  EXPECT_FALSE(save.GetSaveInfo(6, info));
+  EXPECT_EQ(info.chapter, "");
+  EXPECT_EQ(info.keywordCount, 0);
+  // Only the opening tag and the first block are read.
+  const std::string file = ReadFile(folder_ / "data05.dat");
+  WriteFile(folder_ / "data06.dat", file.substr(0, file.size() - 3) + "xyz");
+  ASSERT_TRUE(save.GetSaveInfo(6, info));
+  EXPECT_EQ(info.chapter, "chapter 5");
+  WriteFile(folder_ / "data06.dat", "\x04Save" + file.substr(5));
+  EXPECT_FALSE(save.GetSaveInfo(6, info));
+  EXPECT_EQ(info.chapter, "");
+}
+
+
+// A read-only save folder: every save fails, the player is told, and the old
+// files stay as they were. Root writes anywhere, so the child that saves gives
+// up root first.
+TEST_F(SaveFileTest, ReadOnlyFolderKeepsOldFilesAndTellsThePlayer) {
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  Play(1);
+  save.Save(3);
+  save.QuickSave();
+  std::map<std::string, std::string> before;
+  for (const std::string& name : Names(folder_)) before[name] = ReadFile(folder_ / name);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  Play(2);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    int failures = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        attempt == 0 ? save.Save(3) : save.QuickSave();
+        ++failures;
+      } catch (const std::runtime_error& e) {
+        failures += std::string(e.what()) != "保存失败  ";
+      }
+    }
+    // The quick save command tells the player and plays no sound.
+    std::string told;
+    SetYesNoHook([&](const std::string& text, const std::string&) {
+      told += text;
+      return true;
+    });
+    cGameSave::Install(&save);
+    ExecuteSystemCommand(SystemCommand::QSAVE);
+    failures += told != "保存失败  ";
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(folder_, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::map<std::string, std::string> after;
+  for (const std::string& name : Names(folder_)) after[name] = ReadFile(folder_ / name);
+  EXPECT_TRUE(after == before);
+}
+
+// A child saving slots in a loop is killed at random moments: every slot it
+// reported saved still loads, holding that save or a later one of the slot,
+// and nothing but complete slots is ever taken for one.
+TEST_F(SaveFileTest, SlotsSurviveAKillAtAnyMoment) {
+  const std::string program = std::string(KESTRA_BINARY_DIR) + "/tests/game/save_crash_child";
+  ASSERT_TRUE(fs::is_regular_file(program)) << program << " missing";
+  constexpr int kSlots = 3;
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+  const std::string saveFolder = folder_.string(), dataFolder = (root_ / "data").string();
+  const std::string slotCount = std::to_string(kSlots);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(saveFolder.c_str()),
+                  const_cast<char*>(dataFolder.c_str()), const_cast<char*>(slotCount.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  struct stop_t {
+    int in;
+    pid_t pid;
+    ~stop_t() {
+      ::close(in);  // the child ends at the end of its input
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stop{toChild[1], child};
+
+  cGameSave::impl save(folder_.string());
+  std::mt19937 random(17);
+  int reported[kSlots] = {-1, -1, -1};
+  int next = 0, saves = 0;
+  auto take = [&](int n) {
+    reported[n % kSlots] = n;
+    next = n + 1;
+    ++saves;
+  };
+  for (int kill = 0; kill < 200; ++kill) {
+    ASSERT_EQ(::write(toChild[1], &next, sizeof next), static_cast<ssize_t>(sizeof next));
+    // Reports of the saver killed before come first, then the new saver's id.
+    int n = 0;
+    pid_t saver = 0;
+    while (saver == 0) {
+      ASSERT_EQ(::read(fromChild[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      if (n < 0) saver = -n; else take(n);
+    }
+    // Killed part-way through its first save, or during a later one.
+    if (kill % 2) {
+      ASSERT_EQ(::read(fromChild[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      take(n);
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, 8000)(random));
+    ::kill(saver, SIGKILL);
+    while (::kill(saver, 0) == 0) ::usleep(50);
+    ++next;  // the save under way when the saver died may have completed
+    // Saves it reported before it died are still in the pipe; they are taken
+    // with the next answer, and all of them by now were complete.
+    for (int slot = 0; slot < kSlots; ++slot) {
+      if (reported[slot] < 0) continue;
+      SCOPED_TRACE("kill " + std::to_string(kill) + " slot " + std::to_string(slot));
+      ASSERT_NO_THROW(save.Load(slot));
+      const int loaded = cGameParam::Instance()->Evaluate("RESULT");
+      EXPECT_GE(loaded, reported[slot]);
+      EXPECT_EQ(loaded % kSlots, slot);
+    }
+    const int latest = save.GetLatestSlot();
+    if (latest >= 0) {
+      cSaveData info;
+      EXPECT_TRUE(save.GetSaveInfo(latest, info)) << latest;
+    }
+  }
+  EXPECT_GT(saves, 100);
+  // Temporary files never pass for slots.
+  int slots = 0;
+  for (const std::string& name : Names(folder_)) slots += sdk::files::MatchPattern(name, "data??.dat");
+  EXPECT_LE(slots, kSlots);
+}
+
+}  // namespace
+

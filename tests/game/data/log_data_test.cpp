@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/LogData.h"
 #include "stream/StreamBuffer.h"
@@ -92,9 +93,20 @@ TEST_F(LogDataTest, LoadStopsAtAnEmptyTextAndRefusesAWrongTag) {
     LoadRecord(count, {"ignored"});
     EXPECT_EQ(Log()->Count(), 0) << count;
   }
-  // Cut short: the entries read before the stream's error stay.
-  EXPECT_THROW(LoadRecord(3, {"one", "two"}), std::runtime_error);
+  // Of more than a hundred entries the last hundred are kept.
+  std::vector<std::string> many;
+  for (int i = 0; i < 102; ++i) many.push_back(std::to_string(i));
+  LoadRecord(102, many);
+  ASSERT_EQ(Log()->Count(), 100);
+  message_t first;
+  Log()->Get(0, first);
+  EXPECT_EQ(first.text, "2");
+  // Cut short: nothing changes.
+  LoadRecord(2, {"one", "two"});
+  EXPECT_THROW(LoadRecord(3, {"three", "four"}), std::runtime_error);
   EXPECT_EQ(Log()->Count(), 2);
+  Log()->Get(0, first);
+  EXPECT_EQ(first.text, "one");
 
   sdk::stream::buffer_io io;
   sdk::stream::WriteString(io, "LogDatb");

@@ -254,6 +254,20 @@ TEST_F(ImageViewTest, RecordSavedAndLoadedBack) {
   sdk::stream::buffer_io cut;
   cut.bytes.assign(io.bytes.begin(), io.bytes.end() - 5);
   EXPECT_THROW(view->Load(cut), std::runtime_error);
+  // Nor does a picture that fails to load, or a name that leaves its folder,
+  // on the last layer of a record whose other layers are good.
+  for (const char* name : {"missing", "../image/back/room", "/etc/hostname", "*../back/room"}) {
+    SCOPED_TRACE(name);
+    sdk::stream::buffer_io other;
+    sdk::stream::WriteString(other, "ImageData");
+    sdk::stream::WriteString(other, "");
+    for (int i = 0; i < cImageView::kLayerCount; ++i) {
+      sdk::stream::WriteString(other, i == 0 ? "room" : i == 19 ? name : "");
+      other.Write("\0\0\0\0\0\0\0\0", 8);
+    }
+    other.SetPos(0);
+    EXPECT_THROW(view->Load(other), std::runtime_error);
+  }
   EXPECT_EQ(ReadRecord().layers[7].name, "kab");
   EXPECT_EQ(HashOf(Rendered()), HashOf(after));
 }
@@ -272,11 +286,14 @@ TEST_F(ImageViewTest, VisualByColourOrPicture) {
 
   sdk::stream::buffer_io io;
   view->Save(io);
+  sdk::stream::WriteString(io, "next record");
   view->SetVisual("ev01");
   EXPECT_EQ(PixelAt(Rendered(), 799, 599), 0x123456u);
-  // A record with a visual restores it, whatever its layer entries hold.
+  // A record with a visual restores it, whatever its layer entries hold, and
+  // is read to its end.
   io.SetPos(0);
   view->Load(io);
+  EXPECT_EQ(sdk::stream::ReadString(io), "next record");
   EXPECT_EQ(ReadRecord().visual, "sceneteal");
   EXPECT_EQ(PixelAt(Rendered(), 400, 300), 0x008080u);
 }
