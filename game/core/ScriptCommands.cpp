@@ -2,6 +2,7 @@
 #include "data/GameParam.h"
 #include "scene/ImageCommand.h"
 #include "scene/TextCommand.h"
+#include "scene/TransitCommand.h"
 #include "screens/ScreenCommands.h"
 #include "sound/SoundCommand.h"
 
@@ -15,6 +16,7 @@ void CreateScriptCommands() {
   cSystemCommand::Instance();
   cTextCommand::Instance();
   cImageCommand::Instance();
+  cTransitCommand::Instance();
   cSoundCommand::Instance();
   cMovieCommand::Instance();
   cKeywordCommand::Instance();
