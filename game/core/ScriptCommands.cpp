@@ -1,5 +1,6 @@
 #include "core/GameCore.h"
 #include "data/GameParam.h"
+#include "scene/EffectCommand.h"
 #include "scene/ImageCommand.h"
 #include "scene/TextCommand.h"
 #include "scene/TransitCommand.h"
@@ -17,6 +18,7 @@ void CreateScriptCommands() {
   cTextCommand::Instance();
   cImageCommand::Instance();
   cTransitCommand::Instance();
+  cEffectCommand::Instance();
   cSoundCommand::Instance();
   cMovieCommand::Instance();
   cKeywordCommand::Instance();
