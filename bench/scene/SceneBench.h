@@ -5,7 +5,8 @@
 // in the same run. The data is a temporary data folder made once: the
 // backgrounds "bg" (patterned) and "bg2" (black), three 400x600 actors with
 // soft alpha edges "aaa", "bba", "cca", and the message window's frame sets
-// ("msg_box" and the three indicators) laid out like the sample game's.
+// ("msg_box" and the three indicators) laid out like the sample game's, and
+// the rule picture "rule" ("image/mask"), a grey radial gradient.
 #pragma once
 
 #include <benchmark/benchmark.h>
