@@ -93,6 +93,9 @@ struct SceneData {
         std::memset(rule.Data() + (y * kWidth + x) * 3, static_cast<int>(255 * (1 - d)), 3);
       }
     WritePng("image/mask", "rule", rule);
+    // Horizontal bands of 40 rows, each bright at its top.
+    for (int y = 0; y < kHeight; ++y) std::memset(rule.Data() + y * kWidth * 3, 255 - (y % 40) * 255 / 39, kWidth * 3);
+    WritePng("image/mask", "bands", rule);
     const auto system = dir / "system";
     std::filesystem::create_directories(system);
     mng::WriteMngFile(system / "msg_box.mng", kWidth, kHeight,
