@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +85,17 @@ struct SceneData {
       }
     }
     for (const char* name : {"aaa", "bba", "cca"}) WritePng("image/actor", name, actor);
+    // A grey rule, 255 in the middle down to 0 in the corners.
+    Image rule(sdk::graphic::BGR, kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const double d = std::hypot(x - kWidth / 2.0, y - kHeight / 2.0) / std::hypot(kWidth / 2.0, kHeight / 2.0);
+        std::memset(rule.Data() + (y * kWidth + x) * 3, static_cast<int>(255 * (1 - d)), 3);
+      }
+    WritePng("image/mask", "rule", rule);
+    // Horizontal bands of 40 rows, each bright at its top.
+    for (int y = 0; y < kHeight; ++y) std::memset(rule.Data() + y * kWidth * 3, 255 - (y % 40) * 255 / 39, kWidth * 3);
+    WritePng("image/mask", "bands", rule);
     const auto system = dir / "system";
     std::filesystem::create_directories(system);
     mng::WriteMngFile(system / "msg_box.mng", kWidth, kHeight,

@@ -5,7 +5,9 @@
 // in the same run. The data is a temporary data folder made once: the
 // backgrounds "bg" (patterned) and "bg2" (black), three 400x600 actors with
 // soft alpha edges "aaa", "bba", "cca", and the message window's frame sets
-// ("msg_box" and the three indicators) laid out like the sample game's.
+// ("msg_box" and the three indicators) laid out like the sample game's, and
+// the rule pictures ("image/mask") "rule", a grey radial gradient, and "bands",
+// horizontal bands of 40 rows.
 #pragma once
 
 #include <benchmark/benchmark.h>

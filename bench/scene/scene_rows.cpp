@@ -1,7 +1,6 @@
 // The scene without the message window:
 //   ScreenCopy       the unit itself (about 1 copy)
 //   MovingFrame      background + three 400x600 actors with alpha, moving
-//   TransitionFrame  one frame of the cross-fade between two scenes
 //   IdleFrame        the still scene: the current screen copied
 // Goal: an idle frame at most 3 copies.
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "graphic/Image.h"
 #include "scene/ImageView.h"
 #include "scene/ScreenView.h"
-#include "scene/TransitAction.h"
 
 namespace scene_bench {
 namespace {
@@ -44,21 +42,6 @@ void BM_MovingFrame(benchmark::State& state) {
   cScreenView::Instance()->End();
 }
 BENCHMARK(BM_MovingFrame);
-
-void BM_TransitionFrame(benchmark::State& state) {
-  BuildScene();
-  cScreenView::Instance()->Finish();
-  cImageView::Instance()->Assign(0, "bg2");
-  cTransitAction::Instance().SetFade(1000000000);
-  if (!cScreenView::Instance()->Start()) state.SkipWithError("no transition");
-  Image frame(sdk::graphic::BGR, 800, 600);
-  Clock().Advance(300000000);  // a level in the middle
-  const double t0 = Now();
-  for (auto _ : state) benchmark::DoNotOptimize(cScreenView::Instance()->Render(frame));
-  Report(state, Now() - t0);
-  cScreenView::Instance()->End();
-}
-BENCHMARK(BM_TransitionFrame);
 
 void BM_IdleFrame(benchmark::State& state) {
   BuildScene();

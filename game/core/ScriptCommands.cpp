@@ -1,7 +1,9 @@
 #include "core/GameCore.h"
 #include "data/GameParam.h"
+#include "scene/EffectCommand.h"
 #include "scene/ImageCommand.h"
 #include "scene/TextCommand.h"
+#include "scene/TransitCommand.h"
 #include "screens/ScreenCommands.h"
 #include "sound/SoundCommand.h"
 
@@ -15,6 +17,8 @@ void CreateScriptCommands() {
   cSystemCommand::Instance();
   cTextCommand::Instance();
   cImageCommand::Instance();
+  cTransitCommand::Instance();
+  cEffectCommand::Instance();
   cSoundCommand::Instance();
   cMovieCommand::Instance();
   cKeywordCommand::Instance();

@@ -9,6 +9,7 @@
 #include "scene/ImageAction.h"
 #include "scene/ImageView.h"
 #include "scene/Saturate.h"
+#include "scene/ScriptWords.h"
 #include "script/ScriptCommand.h"
 #include "strings/Strings.h"
 
@@ -21,14 +22,6 @@ enum eVertical { kMiddle = 0, kTop = 1, kBottom = 2 };
 constexpr int kMovePixels = 50;
 constexpr int kWavePixels = 10;
 const char* const kAnimeChars = "$<>-+[]^_";
-
-std::vector<std::string> Tokens(const char* params) {
-  std::vector<std::string> tokens = sdk::strings::Split(params, " \t");
-  std::vector<std::string> kept;
-  for (auto& t : tokens)
-    if (!t.empty()) kept.push_back(std::move(t));
-  return kept;
-}
 
 // A count clamped so that count * pixels stays within int.
 std::int64_t ClampCount(std::int64_t count, int pixels) {
@@ -53,7 +46,7 @@ public:
       s_SendLayer(id - kLayer0, params);
       return;
     }
-    const std::vector<std::string> tokens = Tokens(params);
+    const std::vector<std::string> tokens = SplitWords(params);
     if (id == kAnime) {
       if (tokens.empty()) return;
       const int v = ReadSaturatedInt(tokens[0].c_str());
@@ -67,7 +60,7 @@ public:
 
 private:
   static void s_SendLayer(int layer, const char* params) {
-    const std::vector<std::string> tokens = Tokens(params);
+    const std::vector<std::string> tokens = SplitWords(params);
     if (tokens.empty()) {
       cImageView::Instance()->Assign(layer, "");
       return;

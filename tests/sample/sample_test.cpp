@@ -146,6 +146,9 @@ TEST_F(SampleData, ScriptsParseAndEveryNamedFileIsPacked) {
             EXPECT_TRUE(Has(folder, arg + ".ogg")) << where << ": " << arg;
           }
         }
+      } else if (word == "wipe" || word == "wipe2" || word == "crush" || word == "crush2") {
+        ASSERT_FALSE(args.empty()) << where;
+        EXPECT_TRUE(Has("image/mask", args[0] + ".png")) << where << ": " << args[0];
       } else if (word == "color") {
         ASSERT_EQ(args.size(), 2u) << where;
         colours.insert(args[0]);

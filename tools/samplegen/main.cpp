@@ -14,6 +14,7 @@
 
 #include "Art.h"
 #include "MngWriter.h"
+#include "Rules.h"
 #include "Sounds.h"
 #include "TextConvert.h"
 #include "graphic/ImageCodec.h"
@@ -86,6 +87,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   for (const char* who : {"mei", "ken"})
     for (int expression : {1, 2})
       WritePng(out / "image/actor" / (who + std::to_string(expression) + "a.png"), MakeActor(who, expression));
+  for (const std::string& name : RuleNames()) WritePng(out / "image/mask" / (name + ".png"), MakeRule(name));
 
   const fs::path system = out / "system";
   WritePng(system / "filter_b.png", MakeFilter('b'));
