@@ -1,5 +1,8 @@
 #include "mode/SelectMode.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/SystemCommand.h"
 #include "data/GameParam.h"
 #include "graphic/ImageUtil.h"
@@ -19,6 +22,12 @@ constexpr int kTextHeight = 22;
 constexpr int kByteWidth = 11;  // estimated width of one text byte, for centring
 constexpr uint32_t kNormalColour = 0xFFFFFF;
 constexpr uint32_t kActiveColour = 0xFFCCCC;
+
+// The left edge of a text of `bytes` centred in `width`, kept within int.
+int Centred(int width, size_t bytes) {
+  const int64_t x = (width - kByteWidth * static_cast<int64_t>(std::min<size_t>(bytes, INT32_MAX))) / 2;
+  return static_cast<int>(std::max<int64_t>(x, INT32_MIN));
+}
 }  // namespace
 
 cStateBase* cSelectMode::Create() { return new cSelectMode; }
@@ -57,7 +66,7 @@ void cSelectMode::Run() {
   printer.outline = true;
   for (int k = 1; k <= count; ++k) {
     const std::string& text = choices[k - 1];
-    const int x = (canvas.Width() - kByteWidth * static_cast<int>(text.size())) / 2;
+    const int x = Centred(canvas.Width(), text.size());
     canvas.Clear();
     printer.SetColor(kNormalColour);
     printer.Print(x, 1, text.c_str());

@@ -104,8 +104,10 @@ void cLogMode::Run() {
       Corner(base, "BOX_%c%d", letter, k, box);
       sdk::graphic::BlendBlt(page, boxImage, box[0], box[1]);
       boxes.SetSpotAt("BOX", spot, box[0], box[1]);
-      const int nameBytes = static_cast<int>(message.name.size());
-      printer.Print(box[0] + nameCentre - nameBytes * kTextHeight / 4, box[1] + namePos[1], message.name.c_str());
+      // Half the name's width estimated at 9.5 pixels a byte.
+      const int64_t half = static_cast<int64_t>(std::min<size_t>(message.name.size(), INT32_MAX)) * kTextHeight / 4;
+      printer.Print(static_cast<int>(std::max<int64_t>(box[0] + nameCentre - half, INT32_MIN)), box[1] + namePos[1],
+                    message.name.c_str());
       printer.Print(box[0] + textPos[0], box[1] + textPos[1], message.text.c_str());
       int face[2];
       Corner(base, "FACE_%c%d", letter, k, face);
