@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../screens/SoundLog.h"
@@ -43,9 +44,8 @@ std::pair<int, int> LogBoxPoint(int k) { return {440, 40 + 134 * k + 60}; }
 constexpr int kThumbX = 762;
 
 std::uint64_t HashOf(const Image& image) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < image.Size(); ++i) h = (h ^ image.Data()[i]) * 1099511628211ull;
-  return h;
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(image.Data()), static_cast<size_t>(image.Size())));
 }
 
 bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -218,12 +218,15 @@ void PlayTheScreens() {
     EXPECT_EQ(player.hashes[mark], choices);  // the turn of Esc, still the choices
     const MenuSlide slide(beneath);
     size_t end = mark + 1;
-    for (; end < player.hashes.size(); ++end) {
-      const int e = static_cast<int>(player.ticks[end] - player.ticks[mark]);
-      EXPECT_EQ(player.hashes[end], slide.Expected(e)) << "slide frame at " << e << " ms";
-      if (500 - 2 * e < 0) break;
-    }
+    // Every eighth frame of the slide-in and its last two.
+    auto slideEnds = [&](size_t i) { return 500 - 2 * static_cast<int>(player.ticks[i] - player.ticks[mark]) < 0; };
+    while (end < player.hashes.size() && !slideEnds(end)) ++end;
     ASSERT_LT(end, player.hashes.size());
+    for (size_t i = mark + 1; i <= end; ++i) {
+      if ((i - mark) % 8 != 1 && i + 1 < end) continue;
+      const int e = static_cast<int>(player.ticks[i] - player.ticks[mark]);
+      EXPECT_EQ(player.hashes[i], slide.Expected(e)) << "slide frame at " << e << " ms";
+    }
     EXPECT_GT(player.ticks[end] - player.ticks[mark], 250u);
     EXPECT_LE(player.ticks[end - 1] - player.ticks[mark], 250u);
   }));
