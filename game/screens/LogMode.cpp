@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <ostream>
 #include <string>
 
 #include "core/SystemCommand.h"
 #include "data/LogData.h"
+#include "debug/LogStream.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
 #include "graphic/glyph/GlyphPrint.h"
@@ -16,6 +19,7 @@
 #include "sound/SoundAction.h"
 #include "strings/Strings.h"
 
+using sdk::debug::operator<<;
 using sdk::graphic::Image;
 
 namespace {
@@ -159,7 +163,12 @@ void cLogMode::Run() {
         rebuild = true;
       } else if (command >= kFirstBox && command < kFirstBox + kBoxCount &&
                  !voices[command - kFirstBox].empty()) {
-        cSoundAction::Instance()->Play(kVoiceChannel, voices[command - kFirstBox].c_str(), false);
+        // A voice that cannot be played is logged; the screen stays open.
+        try {
+          cSoundAction::Instance()->Play(kVoiceChannel, voices[command - kFirstBox].c_str(), false);
+        } catch (const std::exception& e) {
+          sdk::debug::log_stream() << e << std::endl;
+        }
       }
       if (!rebuild) Wait();
     }

@@ -20,7 +20,8 @@
 //                       offset by the face corner; they replace the box's
 //                       images of the same states.
 // Texts are white, outlined, 19 pixels high. A box whose message has a voice
-// plays it again on the voice channel when chosen; one without is disabled.
+// plays it again on the voice channel when chosen (a voice that cannot be
+// played is logged and the screen stays open); one without is disabled.
 //
 // Keys: Esc, Tab, Backspace, the right button close ("sys_se04.ogg"); Page
 // Up and the wheel up scroll back, Page Down and the wheel down forward

@@ -150,6 +150,7 @@ TEST_F(LogModeTest, BoxesShowTheMessagesAndReplayVoices) {
   window_.Add(KEY_ESCAPE);
   cLogMode::Open();
   EXPECT_EQ(sound_.Take(), "3:v6 3:v8 3:v9 4:sys_se04.ogg");
+  EXPECT_EQ(window_.Remaining(), 0u);
 
   // Box 3 (the newest message, with a voice) and box 1 (no voice).
   const Image& frame = window_.Frames().at(1);
@@ -168,6 +169,19 @@ TEST_F(LogModeTest, BoxesShowTheMessagesAndReplayVoices) {
     sdk::graphic::BlendBlt(shown, frame, 0, 0, kBoxW, kBoxH, BoxX('B'), BoxY(k));
     EXPECT_EQ(HashOf(shown), HashOf(box)) << "box " << k;
   }
+}
+
+// A voice that cannot be played leaves the screen open.
+TEST_F(LogModeTest, AVoiceThatFailsKeepsTheScreenOpen) {
+  Fill(10);
+  sound_.failChannel = 3;
+  window_.Add(KEY_NONE, 0, 0);
+  window_.Add(KEY_LBUTTON_DOWN, BoxX('B') + 300, BoxY(0) + 20);
+  window_.Add(KEY_NONE);
+  window_.Add(KEY_ESCAPE);
+  EXPECT_NO_THROW(cLogMode::Open());
+  EXPECT_EQ(sound_.Take(), "3:v6 4:sys_se04.ogg");
+  EXPECT_EQ(window_.Remaining(), 0u);
 }
 
 // Three messages fill boxes 0 to 2; box 3 is empty and disabled, the thumb
