@@ -71,14 +71,6 @@ protected:
     SceneTest::TearDown();
   }
 
-  // The first presented frame at or after index `from` whose pixel at (x, y)
-  // is `rgb`, or -1.
-  int FindFrame(size_t from, int x, int y, std::uint32_t rgb) const {
-    for (size_t i = from; i < window_.Frames().size(); ++i)
-      if (PixelAt(window_.Frames()[i], x, y) == rgb) return static_cast<int>(i);
-    return -1;
-  }
-
   TimedWindow window_;
   SoundLog sound_;
 
