@@ -15,6 +15,7 @@
 #include "Art.h"
 #include "MngWriter.h"
 #include "Rules.h"
+#include "ScreenArt.h"
 #include "Sounds.h"
 #include "TextConvert.h"
 #include "graphic/ImageCodec.h"
@@ -97,6 +98,11 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_msg_skip.mng", kIndicatorSize, kIndicatorSize, MakeSkipIndicator());
   WriteFrameSet(system / "sys_msg_auto.mng", kIndicatorSize, kIndicatorSize, MakeAutoIndicator());
   WriteFrameSet(system / "sys_shortcut.mng", kScreenWidth, kScreenHeight, MakeShortcuts());
+  WriteFrameSet(system / "sys_select.mng", kScreenWidth, kScreenHeight, MakeSelect());
+  WriteFrameSet(system / "sys_menu.mng", kScreenWidth, kScreenHeight, MakeMenu());
+  WriteFrameSet(system / "sys_log_base.mng", kScreenWidth, kScreenHeight, MakeLogBase());
+  WriteFrameSet(system / "sys_log_box.mng", kScreenWidth, kScreenHeight, MakeLogBox());
+  WriteFrameSet(system / "sys_log_icon.mng", kScreenWidth, kScreenHeight, MakeLogIcons());
 
   auto writeOgg = [](const fs::path& path, const std::vector<float>& pcm) {
     const std::vector<unsigned char> ogg = EncodeOgg(pcm);

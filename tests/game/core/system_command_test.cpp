@@ -36,7 +36,7 @@ TEST_F(SystemCommandTest, SkipAndAutoFlags) {
   } cases[] = {
       {{7}, true, false},        {{7, 6}, false, true},   // AUTO while skipping ends skip
       {{6, 1}, false, true},     {{7, 1}, false, false},  // advance ends skip only
-      {{6, 5}, false, false},    {{6, 14}, false, false}, // any other command ends both
+      {{6, 15}, false, false},   {{6, 14}, false, false}, // any other command ends both
       {{7, 16}, false, false},   {{6, 19}, false, false},
       {{6, 0}, false, true},     {{7, 0}, true, false},   // 0 does nothing at all
       {{6, 30}, false, false},
@@ -200,11 +200,21 @@ TEST_F(SystemCommandTest, SoundsOfTheCommands) {
       {8, true, false, "4:sys_se01.ogg"}, {10, true, true, "4:sys_se01.ogg"},
       {20, true, true, "4:sys_se01.ogg"}, {3, true, false, "4:sys_se14.ogg"},
   };
+  // The screens opened end at once; those that read data files fail after
+  // their sound, as there are none here.
+  auto execute = [](int command) {
+    cModeBase::BreakAll();
+    try {
+      ExecuteSystemCommand(command);
+    } catch (const std::runtime_error&) {
+    }
+    cModeBase::ClearBreak();
+  };
   for (const case_t& c : cases) {
     sound.played.clear();
     sound.busy = c.busy;
     if (c.view) SetViewMode(); else ClearViewMode();
-    ExecuteSystemCommand(c.command);
+    execute(c.command);
     EXPECT_EQ(sound.played, c.played) << "command " << c.command << (c.view ? " in view mode" : "");
   }
   window_.Pump();  // takes the quit that command 17 asked for
@@ -212,9 +222,9 @@ TEST_F(SystemCommandTest, SoundsOfTheCommands) {
   // No system sounds at all when the settings turn them off.
   Config.noSystemSE = 1;
   sound.played.clear();
-  for (int command : {2, 3, 6, 8}) ExecuteSystemCommand(command);
+  for (int command : {2, 3, 6, 8}) execute(command);
   SetViewMode();
-  ExecuteSystemCommand(8);
+  execute(8);
   EXPECT_EQ(sound.played, "");
 }
 

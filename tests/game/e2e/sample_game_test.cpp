@@ -1,26 +1,18 @@
-// The sample game played end to end by the game library: the archive
-// sample.dat of the build tree, the scripted main window and the manual clock.
-//
-// The data service reads "data" beside the program, so the test runs itself
-// again as a child program placed in a temporary program folder next to a
-// copy of sample.dat; the child plays the game in-process.
+// The sample game played end to end by the game library in a child program
+// (SampleChild.h): the archive sample.dat of the build tree, the scripted main
+// window and the manual clock.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "SampleChild.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
-#include "core/GameCore.h"
+#include "core/GameCoreImpl.h"
+#include "core/SystemCommand.h"
 #include "core/ScriptedWindow.h"
 #include "data/Config.h"
 #include "data/GameData.h"
@@ -28,14 +20,12 @@
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
+#include "mode/SelectMode.h"
 #include "scene/TextViewImpl.h"
 
-namespace fs = std::filesystem;
 using sdk::graphic::Image;
 
 namespace {
-
-constexpr const char* kChildVariable = "KESTRA_SAMPLE_GAME_CHILD";
 
 // ---- what the child observes ----
 
@@ -126,6 +116,13 @@ public:
 
 private:
   frame_t Decide() {
+    // The choice: Down focuses the first, Down again the second, Enter picks
+    // it; auto mode, which the choice ended, goes on from the next page.
+    if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
+      chose_ = true;
+      static const eKeyCode keys[] = {KEY_NONE, KEY_DOWN, KEY_DOWN, KEY_ENTER};
+      return {keys[std::min<size_t>(choiceStep_++, 3)]};
+    }
     page_rec* page = view_.Page();
     if (view_.pages.size() != pageCount_) {
       pageCount_ = view_.pages.size();
@@ -151,6 +148,7 @@ private:
     }
     if (Begins(text, "诶？") && page->frames.size() == 1) return {KEY_HOME};  // auto from here on
     if (Begins(text, "诶？")) return {};
+    if (chose_ && !IsAutoMode()) return {KEY_HOME};
     // Past the pages watched closely, every page shows at once.
     Config.readSpeed = Config.unreadSpeed = Config.speedMax;
     return {};
@@ -159,24 +157,17 @@ private:
   static frame_t Click() { return {KEY_LBUTTON_DOWN, 400, 100}; }
 
   size_t pageCount_ = 0;
+  size_t choiceStep_ = 0;
+  bool chose_ = false;
   bool clicked_ = false;
   WatchedTextView& view_;
   int idle_ = 0;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---- the child: plays the game ----
 
 void PlayTheSampleGame() {
-  // The test program's environment moved into a folder of its own: the log
-  // goes beside the program, where the parent reads it.
-  fs::current_path(fs::read_symlink("/proc/self/exe").parent_path());
+  sample_child::EnterProgramFolder();
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.unreadSpeed = 3;      // 50 sprites per second
@@ -277,54 +268,20 @@ void PlayTheSampleGame() {
 }
 
 TEST(SampleGame, PlaysToTheEnd) {
-  if (std::getenv(kChildVariable)) {
+  if (sample_child::InChild()) {
     PlayTheSampleGame();
     return;
   }
-  const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
-  ASSERT_TRUE(fs::is_regular_file(archive)) << archive << " missing: build the target sample_data";
-
-  std::string pattern = (fs::temp_directory_path() / "kestra_sample_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  struct cleanup_t {
-    fs::path root;
-    ~cleanup_t() {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-    }
-  } cleanup{root};
-
-  const fs::path program = root / "game_tests";
-  std::error_code linkError;
-  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), program, linkError);
-  if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
-  fs::create_directories(root / "data");
-  fs::copy_file(archive, root / "data" / "sample.dat");
-
-  const fs::path output = root / "child.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(root.c_str()) != 0) _exit(120);
-    if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(121);
-    setenv(kChildVariable, "1", 1);
-    execl(program.c_str(), program.c_str(), "--gtest_filter=SampleGame.PlaysToTheEnd",
-          static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(output);
+  const sample_child::run_t run = sample_child::Run("SampleGame.PlaysToTheEnd");
+  EXPECT_TRUE(run.passed) << run.output;
   // The game ran clean up to the story's end, the one error logged, and
   // wrote its base files on the way out.
-  const std::string log = ReadFile(root / "debug.txt");
   size_t errors = 0;
-  for (size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1)) ++errors;
-  EXPECT_EQ(errors, 1u) << log;
-  EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos) << log;
-  EXPECT_TRUE(fs::is_regular_file(root / "save" / "static.dat"));
+  for (size_t at = run.log.find("ERROR"); at != std::string::npos; at = run.log.find("ERROR", at + 1)) ++errors;
+  EXPECT_EQ(errors, 1u) << run.log;
+  EXPECT_NE(run.log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos)
+      << run.log;
+  EXPECT_TRUE(run.savedBase);
 }
 
 }  // namespace
-
