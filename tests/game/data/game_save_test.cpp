@@ -779,7 +779,7 @@ TEST_F(SaveFileTest, SlotsSurviveAKillAtAnyMoment) {
       EXPECT_TRUE(save.GetSaveInfo(latest, info)) << latest;
     }
   }
-  EXPECT_GT(saves, 100);
+  EXPECT_GE(saves, 100);  // every other saver is killed after its first save
   // Temporary files never pass for slots.
   int slots = 0;
   for (const std::string& name : Names(folder_)) slots += sdk::files::MatchPattern(name, "data??.dat");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +22,14 @@
 #include "core/Clock.h"
 #include "core/Entry.h"
 #include "core/GameCore.h"
+#include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
 #include "data/Config.h"
 #include "data/GameParam.h"
 #include "data/GameSaveImpl.h"
 #include "data/LogData.h"
 #include "data/SaveData.h"
+#include "mode/SelectMode.h"
 #include "mode/ScreenImage.h"
 #include "scene/ImageView.h"
 #include "scene/TextViewImpl.h"
@@ -127,6 +130,12 @@ public:
 
 private:
   frame_t Decide() {
+    // The choice: Down focuses the first, which takes the story to the lakeside.
+    if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
+      static const eKeyCode keys[] = {KEY_NONE, KEY_DOWN, KEY_ENTER};
+      return {keys[std::min<size_t>(choiceStep_++, 2)]};
+    }
+    choiceStep_ = 0;
     const std::string& text = view_.message.text;
     if (text != page_) {
       page_ = text;
@@ -148,6 +157,7 @@ private:
   ChannelRecorder& sound_;
   std::string page_;
   int frames_ = 0;
+  size_t choiceStep_ = 0;
 };
 
 void PlayAndReload() {
