@@ -6,15 +6,10 @@
 // copy of sample.dat; the child plays the game in-process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +24,7 @@
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
 #include "scene/TextViewImpl.h"
+#include "SampleChild.h"
 
 namespace fs = std::filesystem;
 using sdk::graphic::Image;
@@ -164,13 +160,6 @@ private:
   int idle_ = 0;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---- the child: plays the game ----
 
 void PlayTheSampleGame() {
@@ -281,49 +270,17 @@ TEST(SampleGame, PlaysToTheEnd) {
     PlayTheSampleGame();
     return;
   }
-  const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
-  ASSERT_TRUE(fs::is_regular_file(archive)) << archive << " missing: build the target sample_data";
-
-  std::string pattern = (fs::temp_directory_path() / "kestra_sample_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  struct cleanup_t {
-    fs::path root;
-    ~cleanup_t() {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-    }
-  } cleanup{root};
-
-  const fs::path program = root / "game_tests";
-  std::error_code linkError;
-  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), program, linkError);
-  if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
-  fs::create_directories(root / "data");
-  fs::copy_file(archive, root / "data" / "sample.dat");
-
-  const fs::path output = root / "child.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(root.c_str()) != 0) _exit(120);
-    if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(121);
-    setenv(kChildVariable, "1", 1);
-    execl(program.c_str(), program.c_str(), "--gtest_filter=SampleGame.PlaysToTheEnd",
-          static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(output);
+  SampleChild child;
+  ASSERT_TRUE(child.Ready()) << child.Output();
+  EXPECT_EQ(child.Run(kChildVariable, "SampleGame.PlaysToTheEnd"), 0) << child.Output();
   // The game ran clean up to the story's end, the one error logged, and
   // wrote its base files on the way out.
-  const std::string log = ReadFile(root / "debug.txt");
+  const std::string log = child.Read("debug.txt");
   size_t errors = 0;
   for (size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1)) ++errors;
   EXPECT_EQ(errors, 1u) << log;
   EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos) << log;
-  EXPECT_TRUE(fs::is_regular_file(root / "save" / "static.dat"));
+  EXPECT_TRUE(fs::is_regular_file(child.Root() / "save" / "static.dat"));
 }
 
 }  // namespace
