@@ -1,9 +1,11 @@
 // The sound channels at work: two looping streams and three effects for one
 // second of audio (the streams' refills, the effects' loads, mixing into
 // 44.1 kHz stereo in device-sized chunks), beside a plain ov_read decode of
-// the same files in the same run. Counters: ratio = ours / plain decode time,
-// core_pct = our share of one core in real time. Also the time Close takes on
-// a playing stream and the memory one streaming channel holds.
+// the same files in the same run. Times are the benchmark thread's processor
+// time, so that other load on the machine does not count. Counters: ratio =
+// ours / plain decode, core_pct = our share of one core for one second of
+// audio. Also the time Close takes on a playing stream and the memory one
+// streaming channel holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -27,11 +29,13 @@ namespace {
 constexpr int kRate = 44100;
 constexpr std::size_t kChunk = 1024;  // frames per device callback
 
-double Now() {
+double Seconds(clockid_t clock) {
   timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double Now() { return Seconds(CLOCK_MONOTONIC); }
+double Busy() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // Music-like material: a few partials with a slow swell, stereo.
 std::vector<unsigned char> Sound(double seconds, double hz, const ogg::tags_t& tags = {}) {
@@ -160,16 +164,16 @@ void BM_TwoStreamsThreeEffectsOneSecond(benchmark::State& state) {
 
   ours();
   plain();
-  const double start = Now();
+  const double start = Busy();
   for (auto _ : state) ours();
-  const double oursSeconds = (Now() - start) / static_cast<double>(state.iterations());
-  const double t0 = Now();
+  const double oursSeconds = (Busy() - start) / static_cast<double>(state.iterations());
+  const double t0 = Busy();
   long plainRuns = 0;
-  while (plainRuns < 3 || Now() - t0 < 0.5) {
+  while (plainRuns < 3 || Busy() - t0 < 0.5) {
     plain();
     ++plainRuns;
   }
-  const double plainSeconds = (Now() - t0) / static_cast<double>(plainRuns);
+  const double plainSeconds = (Busy() - t0) / static_cast<double>(plainRuns);
   for (auto& s : streams) s.Close();
   for (auto& e : effects) e.Close();
   state.counters["ours_ms"] = oursSeconds * 1e3;
@@ -192,8 +196,9 @@ void BM_CloseOfAPlayingStream(benchmark::State& state) {
   }
 }
 
-// Heap held by one loaded, playing streaming channel: the 1 MiB buffer, the
-// compressed file and the decoder.
+// Heap held by one loaded, playing streaming channel: the 1 MiB buffer and
+// the decoder (channel_MiB), and with the copy of the compressed file it
+// plays from (with_file_MiB), which grows with the length of the sound.
 void BM_StreamChannelMemory(benchmark::State& state) {
   const files_t& files = Files();
   double mib = 0;
@@ -209,8 +214,8 @@ void BM_StreamChannelMemory(benchmark::State& state) {
       sound.Close();
     }
   }
-  state.counters["stream_MiB"] = mib;
-  state.counters["file_KiB"] = static_cast<double>(files.streams[0].size()) / 1024;
+  state.counters["with_file_MiB"] = mib;
+  state.counters["channel_MiB"] = mib - static_cast<double>(files.streams[0].size()) / (1 << 20);
 }
 
 BENCHMARK(BM_TwoStreamsThreeEffectsOneSecond)->Unit(benchmark::kMillisecond);
