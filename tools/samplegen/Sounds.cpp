@@ -123,6 +123,7 @@ void AddBody(std::vector<float>& pcm, double at) {
   for (int bar = 0; bar < 4; ++bar) {
     const double b = at + bar * 4 * beat;
     AddTone(pcm, b, NoteHz(roots[bar]), 4 * beat + 0.4, 0.7, 1.2);  // rings into the next bar
+    for (int k = 0; k < 3; ++k) AddTone(pcm, b, NoteHz(chords[bar][k] - 12), 4 * beat + 0.4, 0.18, 0.4);  // a soft pad
     for (int k = 0; k < 3; ++k) AddTone(pcm, b + 2 * beat, NoteHz(chords[bar][k]), 2 * beat + 0.3, 0.25, 2.0);
     for (int n = 0; n < 8; ++n) AddTone(pcm, b + n * beat / 2, NoteHz(melody[bar][n]), beat / 2 + 0.1, 0.45, 5.0);
   }
@@ -137,6 +138,7 @@ std::vector<float> MakeMusic() {
   const double bar = 4 * beat;
   std::vector<float> pcm;
   AddTone(pcm, 0.0, NoteHz(-21), bar + 0.4, 0.6, 1.0);
+  for (int pitch : {-9, -5, -2}) AddTone(pcm, 0.0, NoteHz(pitch), bar + 0.4, 0.3, 0.25);  // C major, held
   for (int n = 0; n < 4; ++n) AddTone(pcm, n * beat, NoteHz(3 + 4 * n), beat + 0.1, 0.4, 4.0);
   for (int copy = 0; copy < 3; ++copy) AddBody(pcm, bar + copy * 4 * bar);
   pcm.resize(static_cast<std::size_t>(kMusicLoopEnd + kMusicBarFrames));
@@ -155,7 +157,7 @@ std::vector<float> MakeAmbient() {
     const double t = static_cast<double>(i) / kSampleRate;
     low += 0.02 * (noise() - low);
     lower += 0.05 * (low - lower);
-    raw[i] = static_cast<float>(lower * 6.0 * (0.6 + 0.4 * std::sin(2 * kPi * t / 3.0)));
+    raw[i] = static_cast<float>(lower * 6.0 * (0.75 + 0.25 * std::sin(2 * kPi * t / 3.0)));
   }
   for (double at : {0.8, 1.1, 3.4, 4.6}) {
     for (std::size_t i = 0; i < Frames(0.12); ++i) {

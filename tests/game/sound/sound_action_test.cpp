@@ -109,7 +109,8 @@ TEST_F(SoundActionTest, TheSoundDataRecord) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "cSoundAction::impl::Load:194");
   }
-  EXPECT_THROW(Load(other, Record(bytes.substr(0, bytes.size() - 2))), std::runtime_error);
+  // Cut short inside its last name, after two other volumes.
+  EXPECT_THROW(Load(other, Record(Bytes("\x09SoundData\x00\x21\0\0\0\x00\x21\0\0\0\x04ra"))), std::runtime_error);
   EXPECT_EQ(Saved(other), Record(bytes));
   EXPECT_TRUE(other.IsPlaying(0));
 
