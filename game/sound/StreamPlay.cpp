@@ -14,9 +14,14 @@ stream_play::~stream_play() {
 void stream_play::Load(sdk::stream::stream_in& in) {
   Close();
   loader_.Open(in);
-  CheckFormat(loader_, "stream_play::Load");
-  buffer_.Create(static_cast<std::uint16_t>(loader_.GetChannels()), 16,
-                 static_cast<std::uint16_t>(loader_.GetRate()), kBufferBytes);
+  try {
+    CheckFormat(loader_, "stream_play::Load");
+    buffer_.Create(static_cast<std::uint16_t>(loader_.GetChannels()), 16,
+                   static_cast<std::uint16_t>(loader_.GetRate()), kBufferBytes);
+  } catch (...) {
+    loader_.Close();
+    throw;
+  }
   std::lock_guard<std::mutex> guard(levelLock_);
   ApplyVolume();
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "SoundFixture.h"
@@ -120,6 +121,25 @@ TEST_F(SoundPlayerTest, AWholeFileSoundPlaysOnceAndEnds) {
   EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin()));
   EXPECT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(want.size()), got.end(), [](auto s) { return s == 0; }));
   EXPECT_FALSE(sound.IsPlaying());
+}
+
+// Sounds the buffers cannot play are refused on Load, by either player, and
+// leave nothing playable; the rate is not cut to 16 bits.
+TEST_F(SoundPlayerTest, FormatsTheBuffersCannotPlayAreRefused) {
+  const struct {
+    int channels, rate;
+  } cases[] = {{3, 44100}, {1, 96000}};
+  for (const auto& c : cases) {
+    const auto file = Ogg(4000, c.channels, {}, c.rate);
+    for (bool stream : {false, true}) {
+      cSoundData sound;
+      if (stream) sound.MakeStream();
+      EXPECT_THROW(Load(sound, file), std::runtime_error) << c.channels << " channels at " << c.rate;
+      sound.Play(false);
+      EXPECT_FALSE(sound.IsPlaying());
+      sound.Close();
+    }
+  }
 }
 
 // The buffer's level: master x volume, halved while ducked, in 64 bits and
