@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -20,7 +21,8 @@ public:
 };
 
 cSystemClock g_system;
-cClock* g_current = &g_system;
+// Read by sound workers as well.
+std::atomic<cClock*> g_current{&g_system};
 
 }  // namespace
 

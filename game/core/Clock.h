@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The game's one clock: milliseconds as a wrapping 32-bit tick, and the sleep
@@ -16,7 +17,8 @@ public:
   static void Replace(cClock* clock);
 };
 
-// A clock that moves only when told to: Sleep advances it.
+// A clock that moves only when told to: Sleep advances it. Sound workers
+// read it while the main thread moves it.
 class cManualClock : public cClock {
 public:
   explicit cManualClock(uint32_t start = 0) : now_(start) {}
@@ -26,7 +28,7 @@ public:
   void Set(uint32_t t) { now_ = t; }
 
 private:
-  uint32_t now_;
+  std::atomic<uint32_t> now_;
 };
 
 // Shorthands for the current clock.

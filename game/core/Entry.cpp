@@ -50,6 +50,14 @@ int RunKestra() {
     sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl;
   }
 
+  // The sound workers end before anything they use goes away.
+  try {
+    cSoundAction::Instance()->StopAll();
+  } catch (const std::exception& e) {
+    using sdk::debug::operator<<;
+    sdk::debug::log_stream() << e << std::endl;
+  }
+
   // Orderly shutdown: Destroy unbinds full screen and sound and posts the
   // quit message, which one pump then takes.
   if (window) {

@@ -9,6 +9,7 @@
 #include "debug/LogStream.h"
 #include "files/Files.h"
 #include "graphic/ImageCodec.h"
+#include "sound/SoundData.h"
 
 namespace {
 
@@ -94,6 +95,13 @@ void cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const cha
   const std::string file = WithExtension(name, extension);
   if (markSeen && file.size() != std::strlen(name)) cGameParam::Instance()->SetFlag(name);
   storage_.Open(in, folder, file.c_str());
+}
+
+void cGameData::impl::LoadSound(cSoundData& sound, const char* folder, const char* name) {
+  sound.Close();
+  sdk::pack::pack_in in;
+  Open(in, folder, name, ".ogg", false);
+  sound.Load(in);
 }
 
 void cGameData::impl::LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) {

@@ -6,6 +6,8 @@
 #include "graphic/Image.h"
 #include "graphic/ImageInfo.h"
 
+class cSoundData;
+
 // The one door through which the game reads its data: a data folder relative
 // to "data" ("image/back", "system", ...) and a file name within it. Files come
 // from the loose files under "data" first, then from the archives "*.dat" of
@@ -28,6 +30,10 @@ public:
   // The process-wide service over "data" beside the program, built on first
   // use (by the settings record, before main).
   static cGameData* Instance();
+
+  // Closes `sound`, then loads an Ogg Vorbis file (default ".ogg") into it.
+  // The sound stays closed when the file is missing or cannot be decoded.
+  virtual void LoadSound(cSoundData& sound, const char* folder, const char* name) = 0;
 
   // Decodes a picture (default ".png"; the format is found by signature, not
   // by extension) into `image`, its placement discarded. A file no loader

@@ -14,6 +14,7 @@ public:
   // loose-file lookup of the archive layer, which is process-wide, there.
   explicit impl(const std::string& dataFolder);
 
+  void LoadSound(cSoundData& sound, const char* folder, const char* name) override;
   void LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) override;
   void Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
             const char* name) override;

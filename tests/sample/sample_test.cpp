@@ -125,6 +125,13 @@ TEST_F(SampleData, ScriptsParseAndEveryNamedFileIsPacked) {
     ASSERT_NO_THROW(script.Parse(Text(folder, name + ".txt"))) << name;
     for (int i = 0; i < script.GetSize(); ++i) {
       std::string params = script.Get(i);
+      if (!params.empty() && params[0] != '.' && params.find(':') != std::string::npos) {
+        // A speaker header "name:voice:code": its voice file is there.
+        const std::vector<std::string> fields = sdk::strings::Split(params, ":");
+        if (fields.size() > 1 && !fields[1].empty()) {
+          EXPECT_TRUE(Has("voice", fields[1] + ".ogg")) << name << " line " << i + 1 << ": " << fields[1];
+        }
+      }
       if (params.empty() || params[0] != '.') continue;
       params.erase(0, 1);
       const std::string word = sdk::strings::CutToken(params, "\t ");
@@ -307,10 +314,12 @@ struct MemoryFile {
 };
 
 TEST_F(SampleData, SoundsDecodeAsStereoVorbis) {
-  const std::pair<const char*, const char*> sounds[] = {
-      {"sound/se", "sys_se01.ogg"}, {"sound/se", "sys_se05.ogg"}, {"sound/se", "sys_se13.ogg"},
-      {"sound/se", "sys_se14.ogg"}, {"sound/se", "se_chime.ogg"}, {"sound/bgm", "bgm_park.ogg"},
+  std::vector<std::pair<std::string, std::string>> sounds = {
+      {"sound/se", "se_chime.ogg"}, {"sound/se", "se_knock.ogg"}, {"sound/bgm", "bgm_park.ogg"},
+      {"sound/env", "env_park.ogg"}, {"voice", "mei001.ogg"},   {"voice", "mei002.ogg"},
+      {"voice", "ken001.ogg"}, {"voice", "ken002.ogg"}, {"voice", "ken003.ogg"},
   };
+  for (int n = 1; n <= 14; ++n) sounds.push_back({"sound/se", (n < 10 ? "sys_se0" : "sys_se") + std::to_string(n) + ".ogg"});
   for (const auto& [dir, name] : sounds) {
     const std::string bytes = Text(dir, name);
     MemoryFile file{&bytes};
@@ -320,7 +329,19 @@ TEST_F(SampleData, SoundsDecodeAsStereoVorbis) {
     const vorbis_info* info = ov_info(&vf, -1);
     EXPECT_EQ(info->channels, 2) << name;
     EXPECT_EQ(info->rate, 44100) << name;
-    EXPECT_GT(ov_pcm_total(&vf, -1), 1000) << name;
+    const long long total = ov_pcm_total(&vf, -1);
+    EXPECT_GT(total, 1000) << name;
+    // The music loops between its tags, inside its data.
+    vorbis_comment* comment = ov_comment(&vf, -1);
+    const char* start = vorbis_comment_query(comment, "start", 0);
+    const char* end = vorbis_comment_query(comment, "end", 0);
+    if (name == "bgm_park.ogg") {
+      ASSERT_TRUE(start && end);
+      EXPECT_LT(std::atoll(start), std::atoll(end));
+      EXPECT_LE(std::atoll(end), total);
+    } else {
+      EXPECT_FALSE(start || end) << name;
+    }
     ov_clear(&vf);
   }
 }

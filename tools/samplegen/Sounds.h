@@ -1,5 +1,5 @@
 #pragma once
-// The sounds of the sample game, synthesised and encoded as Ogg Vorbis
+// The sounds of the sample game, synthesised here and encoded as Ogg Vorbis
 // (44.1 kHz stereo).
 
 #include <string>
@@ -10,18 +10,24 @@ namespace samplegen {
 
 constexpr int kSampleRate = 44100;
 
-// Encodes mono samples (-1..1) as an Ogg Vorbis file of two equal channels,
-// with the given comment tags. Throws std::runtime_error when the encoder
-// refuses its setup.
-std::vector<unsigned char> EncodeOgg(const std::vector<float>& mono,
-                                     const std::vector<std::pair<std::string, std::string>>& tags = {});
+struct sound_file_t {
+  std::string path;                  // below the data tree, e.g. "sound/bgm/bgm_park.ogg"
+  std::vector<unsigned char> bytes;  // the Ogg Vorbis file
+};
 
-// The screens' system sounds by number: 1 refused, 5 switch, 13 quick save
-// or load, 14 a screen opens.
-std::vector<float> MakeSystemSound(int number);
-// A bell for the scripts' sound-effect channel.
-std::vector<float> MakeChime();
-// A short tune that loops seamlessly (its length is a whole number of bars).
-std::vector<float> MakeMusic();
+// Every sound of the sample game:
+//   sound/bgm/bgm_park   music: a one-bar intro and four bars played twice;
+//                        the second time they loop between the tags "start"
+//                        and "end" (in frames)
+//   sound/env/env_park   ambient wind and birds, looping whole
+//   sound/se/se_chime, se_knock   the scripts' sound effects
+//   sound/se/sys_se01..sys_se14   the screens' system sounds
+//   voice/mei001.., ken001..      voice lines of the two actors
+std::vector<sound_file_t> MakeSounds();
+
+// The music's loop points in frames: the second playing of the four bars.
+constexpr int kMusicBarFrames = kSampleRate * 5 / 2;  // one bar of 4/4 at 96 beats per minute
+constexpr int kMusicLoopStart = kMusicBarFrames * 5;
+constexpr int kMusicLoopEnd = kMusicBarFrames * 9;
 
 }  // namespace samplegen

@@ -104,15 +104,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_log_box.mng", kScreenWidth, kScreenHeight, MakeLogBox());
   WriteFrameSet(system / "sys_log_icon.mng", kScreenWidth, kScreenHeight, MakeLogIcons());
 
-  auto writeOgg = [](const fs::path& path, const std::vector<float>& pcm) {
-    const std::vector<unsigned char> ogg = EncodeOgg(pcm);
-    WriteFile(path, ogg.data(), ogg.size());
-  };
-  for (int number : {1, 5, 13, 14})
-    writeOgg(out / "sound/se" / ("sys_se" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".ogg"),
-             MakeSystemSound(number));
-  writeOgg(out / "sound/se/se_chime.ogg", MakeChime());
-  writeOgg(out / "sound/bgm/bgm_park.ogg", MakeMusic());
+  for (const sound_file_t& sound : MakeSounds()) WriteFile(out / sound.path, sound.bytes.data(), sound.bytes.size());
 }
 
 }  // namespace

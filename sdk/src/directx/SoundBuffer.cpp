@@ -124,6 +124,12 @@ void SoundBuffer::SetPos(std::uint32_t position) {
   if (voice_ && position < voice_->data.size()) voice_->SetBytePosition(position);
 }
 
+std::uint64_t SoundBuffer::GetPlayed() const {
+  if (!mixer_) return 0;
+  std::lock_guard<std::mutex> lock(mixer_->Mutex());
+  return voice_ ? voice_->PlayedBytes() : 0;
+}
+
 void SoundBuffer::SetVolume(std::int32_t volume, std::int32_t maximum) {
   if (!mixer_) return;
   const std::int32_t attenuation = VolumeToDecibel(volume, maximum);

@@ -79,6 +79,10 @@ class SoundBuffer {
   // Moves the play position to the frame holding byte `position`; a position
   // at or past the end is ignored.
   void SetPos(std::uint32_t position);
+  // Bytes played since Create or the last SetPos, counting every wrap of a
+  // looping buffer: a streaming writer learns from it how far the cursor has
+  // run, however often it wrapped.
+  std::uint64_t GetPlayed() const;
   // Volume as VolumeToDecibel(volume, maximum).
   void SetVolume(std::int32_t volume, std::int32_t maximum);
 

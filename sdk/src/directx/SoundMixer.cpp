@@ -53,9 +53,11 @@ void MixVoice(SoundVoice& voice, std::int32_t* sum, std::size_t count) {
     if (pos >= end) {
       if (!voice.loop) {
         voice.playing = false;
+        voice.wrapped += frames;
         pos = 0;
         break;
       }
+      voice.wrapped += (pos / end) * frames;
       pos %= end;
     }
   }
@@ -78,8 +80,13 @@ std::uint32_t SoundVoice::BytePosition() const {
 }
 
 void SoundVoice::SetBytePosition(std::uint32_t bytes) {
-  const std::uint32_t frame = bytes / format.blockAlign;
-  position = std::uint64_t(std::min(frame, frames - 1)) << 32;
+  origin = std::min(bytes / format.blockAlign, frames - 1);
+  position = std::uint64_t(origin) << 32;
+  wrapped = 0;
+}
+
+std::uint64_t SoundVoice::PlayedBytes() const {
+  return (wrapped + (position >> 32) - origin) * format.blockAlign;
 }
 
 std::shared_ptr<SoundVoice> MakeSoundVoice(const WaveFormat& format, std::uint32_t bytes,

@@ -20,6 +20,8 @@ struct SoundVoice {
   std::uint32_t frames = 0;        // whole sample frames in data (>= 1)
   std::uint64_t step = 0;          // source frames per output frame, 32.32 fixed point
   std::uint64_t position = 0;      // play cursor in source frames, 32.32; < frames
+  std::uint64_t wrapped = 0;       // frames passed by wraps and ends since the origin was set
+  std::uint32_t origin = 0;        // frame of the last position set
   std::int32_t attenuation = 0;    // hundredths of a decibel, -10000..0
   std::int32_t gain = 65536;       // linear gain, 16.16 (65536 = 0 dB)
   bool playing = false;
@@ -27,8 +29,12 @@ struct SoundVoice {
 
   // Play cursor in bytes (whole frames).
   std::uint32_t BytePosition() const;
-  // Moves the cursor to the frame holding byte `bytes` (< data.size()).
+  // Moves the cursor to the frame holding byte `bytes` (< data.size()) and
+  // counts played bytes from there.
   void SetBytePosition(std::uint32_t bytes);
+  // Bytes the cursor has moved forward since its position was last set (or
+  // since the voice was made), every wrap of a looping voice included.
+  std::uint64_t PlayedBytes() const;
 };
 
 // A zero-filled voice of `bytes` bytes for a valid format (1 or 2 channels,

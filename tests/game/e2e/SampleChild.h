@@ -1,10 +1,12 @@
 #pragma once
-// Plays the sample game in a child program. The data service reads "data"
-// beside the program, so the test program runs itself again from a temporary
-// program folder next to a copy of the build tree's sample.dat, with one test
-// selected and kChildVariable set; that test then plays in-process.
-#include <gtest/gtest.h>
-
+// Runs this test program again as a child that plays the sample game: the
+// game reads "data" beside the program, so the child is placed in a temporary
+// program folder next to a copy of the build's sample.dat. The folder goes
+// when the object does.
+//
+//   SampleChild child;
+//   ASSERT_TRUE(child.Ready()) << child.Output();
+//   const int status = child.Run("MY_CHILD_VARIABLE", "Suite.Test", {{"SDL_AUDIODRIVER", "disk"}});
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,19 +16,85 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+class SampleChild {
+public:
+  SampleChild() {
+    namespace fs = std::filesystem;
+    const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
+    if (!fs::is_regular_file(archive)) {
+      problem_ = archive.string() + " missing: build the target sample_data";
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "kestra_sample_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      problem_ = "no temporary folder";
+      return;
+    }
+    root_ = pattern;
+    std::error_code linkError;
+    fs::create_hard_link(fs::read_symlink("/proc/self/exe"), root_ / "game_tests", linkError);
+    if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), root_ / "game_tests");
+    fs::create_directories(root_ / "data");
+    fs::copy_file(archive, root_ / "data" / "sample.dat");
+  }
+  ~SampleChild() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  SampleChild(const SampleChild&) = delete;
+  SampleChild& operator=(const SampleChild&) = delete;
+
+  bool Ready() const { return problem_.empty(); }
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Runs the test `filter` in the child, in the program folder, with
+  // `variable` set to 1 and the environment given; its stdout and stderr go
+  // to Output(). The exit status, or -1 when it did not exit normally.
+  int Run(const char* variable, const char* filter,
+          const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    const std::string program = (root_ / "game_tests").string(), output = OutputPath();
+    const std::string argument = std::string("--gtest_filter=") + filter;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(root_.c_str()) != 0) _exit(120);
+      if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(121);
+      setenv(variable, "1", 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+      _exit(122);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // What the child printed, or why the folder could not be made.
+  std::string Output() const { return problem_.empty() ? Read(OutputPath()) : problem_; }
+  // A file of the program folder.
+  std::string Read(const std::filesystem::path& path) const {
+    std::ifstream in(root_ / path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+private:
+  std::string OutputPath() const { return (root_ / "child.txt").string(); }
+
+  std::filesystem::path root_;
+  std::string problem_;
+};
+
+// The end-to-end tests' short form: one test of this program replayed in a
+// child under kChildVariable, and what it left behind.
 namespace sample_child {
 
 constexpr const char* kChildVariable = "KESTRA_SAMPLE_GAME_CHILD";
 
 inline bool InChild() { return std::getenv(kChildVariable) != nullptr; }
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // In the child: the program folder becomes the working folder, so the log
 // goes beside the program, where the parent reads it.
@@ -43,57 +111,16 @@ struct run_t {
 
 // Runs the test `name` ("Suite.Test") in a child over the sample game.
 inline run_t Run(const char* name) {
-  namespace fs = std::filesystem;
   run_t result;
-  const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
-  if (!fs::is_regular_file(archive)) {
-    ADD_FAILURE() << archive << " missing: build the target sample_data";
+  SampleChild child;
+  if (!child.Ready()) {
+    result.output = child.Output();
     return result;
   }
-  std::string pattern = (fs::temp_directory_path() / "kestra_sample_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    ADD_FAILURE() << "no temporary folder";
-    return result;
-  }
-  const fs::path root = pattern;
-  struct cleanup_t {
-    fs::path root;
-    ~cleanup_t() {
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-    }
-  } cleanup{root};
-
-  const fs::path program = root / "game_tests";
-  std::error_code linkError;
-  fs::create_hard_link(fs::read_symlink("/proc/self/exe"), program, linkError);
-  if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
-  fs::create_directories(root / "data");
-  fs::copy_file(archive, root / "data" / "sample.dat");
-
-  const fs::path output = root / "child.txt";
-  const std::string filter = std::string("--gtest_filter=") + name;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(root.c_str()) != 0) _exit(120);
-    if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(121);
-    setenv(kChildVariable, "1", 1);
-    execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  if (child <= 0) {
-    ADD_FAILURE() << "fork failed";
-    return result;
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "waitpid failed";
-    return result;
-  }
-  result.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  result.output = ReadFile(output);
-  result.log = ReadFile(root / "debug.txt");
-  result.savedBase = fs::is_regular_file(root / "save" / "static.dat");
+  result.passed = child.Run(kChildVariable, name) == 0;
+  result.output = child.Output();
+  result.log = child.Read("debug.txt");
+  result.savedBase = std::filesystem::is_regular_file(child.Root() / "save" / "static.dat");
   return result;
 }
 

@@ -295,7 +295,7 @@ void PlayTheScreens() {
   plan.push_back(Click(LogBoxPoint(3)));  // message 7
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(Do([&] {
-    EXPECT_EQ(sound.Take(), "4:sys_se14.ogg 3:ken_02 4:sys_se14.ogg 4:sys_se14.ogg 3:ken_01 4:sys_se04.ogg");
+    EXPECT_EQ(sound.Take(), "4:sys_se14.ogg 3:ken003 4:sys_se14.ogg 4:sys_se14.ogg 3:ken002 4:sys_se04.ogg");
   }));
 
   // TITLE answered yes: "_title" runs, and the next frame already belongs to

@@ -29,9 +29,11 @@ protected:
     WriteMng("sys_shortcut", {MakeLayer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY, "AUTO#mask"),
                               MakeLayer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY, "AUTO#normal")});
     cTextView::Install(&View());
+    cSoundAction::Install(&silent_);  // the pages' voices have no files
     cLogData::Instance()->Clear();
   }
   void TearDown() override {
+    cSoundAction::Install(nullptr);
     cTextView::Install(nullptr);
     ClearSkipMode();
     ClearAutoMode();
@@ -46,6 +48,7 @@ protected:
     mode->Run();
   }
   cScriptedWindow window_;
+  cSilentSound silent_;
 };
 
 TEST_F(ReadingTest, HeaderAndTextLinesMakeTheMessage) {

@@ -114,6 +114,31 @@ TEST_F(SoundBufferTest, LoopWrapsToTheStart) {
   EXPECT_EQ(buffer.GetPos(), 40u);
 }
 
+// The played count runs on across wraps (at a resampled rate too) and
+// restarts at SetPos; a buffer played once counts up to its end.
+TEST_F(SoundBufferTest, PlayedBytesCountEveryWrap) {
+  SoundBuffer looping;
+  ASSERT_TRUE(looping.Create(1, 16, 22050, 200));  // 100 mono frames at half the device rate
+  looping.SetPos(100);
+  looping.Play(true);
+  Mix(250);  // 125 source frames: from frame 50 once round and 75 further
+  EXPECT_EQ(looping.GetPlayed(), 250u);
+  EXPECT_EQ(looping.GetPos(), 150u);
+  Mix(1000);
+  EXPECT_EQ(looping.GetPlayed(), 1250u);
+  looping.SetPos(20);
+  EXPECT_EQ(looping.GetPlayed(), 0u);
+  looping.Stop();
+
+  SoundBuffer once;
+  ASSERT_TRUE(once.Create(2, 16, 44100, 400));  // 100 stereo frames
+  once.SetPos(40);
+  once.Play(false);
+  Mix(500);
+  EXPECT_EQ(once.GetPlayed(), 360u);
+  EXPECT_FALSE(once.IsPlaying());
+}
+
 TEST_F(SoundBufferTest, LockGivesTwoRegionsAcrossTheEnd) {
   SoundBuffer buffer;
   ASSERT_TRUE(buffer.Create(1, 16, 44100, 1048576));

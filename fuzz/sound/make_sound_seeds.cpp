@@ -1,0 +1,49 @@
+// Writes the seed corpus of the sound loader's fuzz target into the given
+// folder: small Ogg Vorbis files, mono and stereo, with loop tags sound and
+// degenerate, one without samples, and cut or damaged copies.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "OggWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<float> Tone(int frames, int channels) {
+  std::vector<float> pcm(static_cast<std::size_t>(frames) * channels);
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
+  return pcm;
+}
+
+void Write(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sound_seeds <folder>\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  fs::create_directories(out);
+  const auto stereo = ogg::EncodeVorbis(Tone(6000, 2), 2, 44100);
+  Write(out / "mono.ogg", ogg::EncodeVorbis(Tone(5000, 1), 1, 22050, {{"start", "1000"}}));
+  Write(out / "loop.ogg", ogg::EncodeVorbis(Tone(6000, 2), 2, 44100, {{"start", "1500"}, {"end", "4000"}}));
+  Write(out / "start_is_end.ogg", ogg::EncodeVorbis(Tone(3000, 1), 1, 44100, {{"start", "800"}, {"end", "800"}}));
+  Write(out / "start_past_end.ogg", ogg::EncodeVorbis(Tone(3000, 1), 1, 44100, {{"start", "2500"}, {"end", "900"}}));
+  Write(out / "empty.ogg", ogg::EncodeVorbis({}, 2, 44100, {{"start", "0"}}));
+  Write(out / "cut.ogg", std::vector<unsigned char>(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(stereo.size() * 2 / 3)));
+  auto damaged = stereo;
+  for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 40; ++i) damaged[i] ^= 0x5A;
+  Write(out / "damaged.ogg", damaged);
+  Write(out / "stereo.ogg", stereo);  // last: the build's output marker
+  return 0;
+}

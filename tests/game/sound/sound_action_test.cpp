@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../core/ModeFlagsTest.h"
+#include "SoundFixture.h"
+#include "core/ScriptedWindow.h"
+#include "pack/PackStorage.h"
+#include "sound/SoundActionImpl.h"
+#include "sound/SoundDataImpl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using soundtest::Decode;
+using soundtest::Looped;
+using soundtest::Mix;
+
+constexpr int kThemeFrames = 100000;
+constexpr int kThemeStart = 30000;
+
+// A sound manager of its own over a data folder of small sounds; the process
+// sound manager is not touched.
+class SoundActionTest : public ModeFlagsTest {
+protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "sound_action_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = new fs::path(pattern);
+    theme_ = new std::vector<unsigned char>(soundtest::Ogg(kThemeFrames, 2, {{"start", std::to_string(kThemeStart)}}));
+    const auto shortSound = soundtest::Ogg(8000, 1);
+    soundtest::WriteFile(*folder_ / "sound/bgm/theme.ogg", *theme_);
+    soundtest::WriteFile(*folder_ / "sound/env/wind.ogg", shortSound);
+    for (const char* name : {"rain", "tick", "sys_se02"}) soundtest::WriteFile(*folder_ / "sound/se" / (std::string(name) + ".ogg"), shortSound);
+    soundtest::WriteFile(*folder_ / "sound/se/broken.ogg", std::vector<unsigned char>(300, 'x'));
+    soundtest::WriteFile(*folder_ / "voice/mei001.ogg", shortSound);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(*folder_, ignored);
+    delete folder_;
+    delete theme_;
+  }
+
+  void SetUp() override {
+    ModeFlagsTest::SetUp();
+    if (!sdk::directx::DSound::GetDevice()) GTEST_SKIP() << "no audio device";
+    sdk::pack::PackStorage::SetDataFolder(folder_->string());
+  }
+  void TearDown() override {
+    sdk::pack::PackStorage::SetDataFolder("");
+    ModeFlagsTest::TearDown();
+  }
+
+  static std::vector<unsigned char> Saved(cSoundAction::impl& sound) {
+    sdk::stream::buffer_io out;
+    sound.Save(out);
+    return out.bytes;
+  }
+  static void Load(cSoundAction::impl& sound, const std::vector<unsigned char>& record) {
+    sdk::stream::buffer_io in;
+    soundtest::Fill(in, record);
+    sound.Load(in);
+  }
+  static std::vector<unsigned char> Record(const std::string& text) { return {text.begin(), text.end()}; }
+  // A literal's bytes, NULs included.
+  template <std::size_t N>
+  static std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+  }
+
+  static fs::path* folder_;
+  static std::vector<unsigned char>* theme_;
+};
+
+fs::path* SoundActionTest::folder_ = nullptr;
+std::vector<unsigned char>* SoundActionTest::theme_ = nullptr;
+
+// Names of looping sounds and the volumes of channels 0 to 2, byte for byte;
+// read back, they restart those sounds. A bad record changes nothing.
+TEST_F(SoundActionTest, TheSoundDataRecord) {
+  cSoundAction::impl sound;
+  sound.SetVolume(0, 80);
+  sound.Play(0, "Theme", true);
+  sound.Play(1, "wind", false);  // once: not kept
+  sound.SetVolume(2, 70);
+  sound.Play(2, "rain", true);
+  sound.SetVolume(3, 10);  // voice: not kept
+  const std::string bytes = Bytes("\x09SoundData\x05Theme\x50\0\0\0\x00\x64\0\0\0\x04rain\x46\0\0\0");
+  EXPECT_EQ(Saved(sound), Record(bytes));
+
+  cSoundAction::impl other;
+  Load(other, Record(bytes));
+  EXPECT_EQ(other.Name(0), "Theme");
+  EXPECT_TRUE(other.IsPlaying(0));
+  EXPECT_EQ(other.Name(1), "");
+  EXPECT_EQ(other.Name(2), "rain");
+  EXPECT_TRUE(other.IsPlaying(2));
+  EXPECT_EQ(Saved(other), Record(bytes));
+
+  const std::string badTag = "\x09SoundDatb" + bytes.substr(10);
+  try {
+    Load(other, Record(badTag));
+    ADD_FAILURE() << "a wrong tag loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cSoundAction::impl::Load:194");
+  }
+  // Cut short inside its last name, after two other volumes.
+  EXPECT_THROW(Load(other, Record(Bytes("\x09SoundData\x00\x21\0\0\0\x00\x21\0\0\0\x04ra"))), std::runtime_error);
+  EXPECT_EQ(Saved(other), Record(bytes));
+  EXPECT_TRUE(other.IsPlaying(0));
+
+  const std::string silent = Bytes("\x09SoundData\x00\x05\0\0\0\x00\x06\0\0\0\x00\x07\0\0\0");
+  Load(other, Record(silent));
+  for (eSoundChannel c = 0; c < 3; ++c) EXPECT_FALSE(other.IsPlaying(c)) << int(c);
+  EXPECT_EQ(Saved(other), Record(silent));
+}
+
+// A sound that does not load leaves its channel closed and unnamed, so that
+// no save records it; on the system channel it is only logged.
+TEST_F(SoundActionTest, ASoundThatFailsIsNotRemembered) {
+  cSoundAction::impl sound;
+  sound.Play(0, "theme", true);
+  EXPECT_THROW(sound.Play(0, "missing", true), std::runtime_error);
+  EXPECT_EQ(sound.Name(0), "");
+  EXPECT_FALSE(sound.IsPlaying(0));
+  sound.Play(2, "rain", true);
+  EXPECT_THROW(sound.Play(2, "broken", true), std::runtime_error);
+  EXPECT_EQ(sound.Name(2), "");
+  EXPECT_THROW(sound.Play(3, "nobody", false), std::runtime_error);
+  for (const char* name : {"missing", "broken"}) {
+    EXPECT_NO_THROW(sound.Play(4, name, false)) << name;
+    EXPECT_FALSE(sound.IsPlaying(4));
+  }
+  EXPECT_THROW(sound.Play(5, "rain", false), std::logic_error);
+}
+
+// A load naming the music that already loops (in another letter case) keeps
+// it playing where it is instead of restarting it.
+TEST_F(SoundActionTest, ALoadKeepsTheSameMusicPlaying) {
+  cSoundAction::impl sound;
+  sound.SetMasterVolume(0, 100);
+  sound.Play(0, "theme", true);
+  const std::size_t before = 50000, after = 70000;  // frames; the loop starts at 30000
+  const auto first = Mix(before);
+  Load(sound, Record(Bytes("\x09SoundData\x05THEME\x64\0\0\0\0\x64\0\0\0\0\x64\0\0\0")));
+  EXPECT_EQ(sound.Name(0), "theme");
+  sound.Play(0, "Theme", true);
+  const auto second = Mix(after);
+  sound.StopAll();
+  std::vector<std::int16_t> got(first);
+  got.insert(got.end(), second.begin(), second.end());
+  const auto want = Looped(Decode(*theme_), 2, kThemeStart, 0, got.size());
+  EXPECT_TRUE(got == want);
+}
+
+TEST_F(SoundActionTest, TheVoiceDucksOnlyTheMusic) {
+  cSoundAction::impl sound;
+  for (eSoundChannel c = 0; c < 5; ++c) sound.SetMasterVolume(c, 100);
+  sound.Play(0, "theme", true);
+  sound.Play(1, "wind", true);
+  sound.Play(3, "mei001", false);  // the device is paused: it plays on
+  const struct {
+    bool flag, voice;
+    std::int32_t music;
+  } cases[] = {{true, true, 5000}, {true, false, 10000}, {false, true, 10000}};
+  for (const auto& c : cases) {
+    Config.duckBgmOnVoice = c.flag;
+    if (!c.voice) sound.Stop(3);
+    sound.UpdateDuck();
+    EXPECT_EQ(sound.Player(0).Impl().GetLevel(), c.music) << c.flag << c.voice;
+    EXPECT_EQ(sound.Player(1).Impl().GetLevel(), 10000);
+    if (!c.voice) sound.Play(3, "mei001", false);
+  }
+  sound.StopAll();
+}
+
+TEST_F(SoundActionTest, StopAllLeavesTheSystemSoundPlaying) {
+  cSoundAction::impl sound;
+  sound.Play(0, "theme", true);
+  sound.Play(1, "wind", true);
+  sound.Play(2, "rain", true);
+  sound.Play(3, "mei001", false);
+  sound.Play(4, "sys_se02", false);
+  sound.StopAll();
+  for (eSoundChannel c = 0; c < 4; ++c) {
+    EXPECT_FALSE(sound.IsPlaying(c)) << int(c);
+    EXPECT_EQ(sound.Name(c), "");
+  }
+  EXPECT_TRUE(sound.IsPlaying(4));
+  sound.Stop(4);
+}
+
+// Wait ends after one input step on a silent channel, else on advance.
+TEST_F(SoundActionTest, WaitEndsWhenTheChannelIsSilentOrOnAdvance) {
+  cSoundAction::impl sound;
+  cScriptedWindow window;
+  window.AddIdle(3);
+  sound.Wait(2);
+  EXPECT_EQ(window.PumpCount(), 1u);
+  sound.Play(2, "tick", false);
+  window.Add(KEY_ENTER);
+  window.AddIdle(3);
+  sound.Wait(2);
+  EXPECT_EQ(window.PumpCount(), 4u);
+  EXPECT_TRUE(sound.IsPlaying(2));
+  sound.Stop(2);
+}
+
+}  // namespace
