@@ -3,18 +3,26 @@
 #include "core/Clock.h"
 #include "core/Question.h"
 #include "data/Config.h"
+#include "directx/DSound.h"
 #include "graphic/ImageUtil.h"
 
 namespace {
 cMainWindow* g_current = nullptr;  // the window installed through this class
 }
 
+// The sound device plays only while a window holds it; a scripted window takes
+// it when no other window does, so that sounds end as in a real game.
 cScriptedWindow::cScriptedWindow() : previous_(g_current) {
   g_current = this;
   cMainWindow::Install(this);
+  if (!sdk::directx::DSound::IsBound()) {
+    sdk::directx::DSound::Bind(reinterpret_cast<sdk::gui::WindowHandle>(this));
+    boundSound_ = sdk::directx::DSound::IsBound();
+  }
 }
 
 cScriptedWindow::~cScriptedWindow() {
+  if (boundSound_) sdk::directx::DSound::Unbind();
   g_current = previous_;
   cMainWindow::Install(previous_);
 }

@@ -19,7 +19,8 @@
 // When the script is used up, Pump reports the quit message (QuitWhenDone,
 // the default) or goes on with empty frames. PostClose asks the yes/no
 // question (AskYesNo) unless Config noQuitConfirm is set; yes makes the next
-// Pump report the quit message.
+// Pump report the quit message. While no other window holds the sound
+// device, the scripted window holds it, so sounds play and end.
 class cScriptedWindow : public cMainWindow {
 public:
   struct frame_t {
@@ -75,4 +76,5 @@ private:
   size_t pumps_ = 0;
   int closes_ = 0;
   int screenModes_ = 0;
+  bool boundSound_ = false;  // this window took the sound device
 };

@@ -194,7 +194,7 @@ void PlayAndReload() {
   EXPECT_NE(player.beforeLoad.backlog, saved.backlog);
   EXPECT_NE(player.beforeLoad.sound, saved.sound);
   EXPECT_NE(player.beforeLoad.stack, saved.stack);
-  EXPECT_EQ(saved.sound, "bgm_park/100 /100 /100 ");
+  EXPECT_EQ(saved.sound, "bgm_park/100 env_park/70 /100 ");
   // Both commands sounded once they were carried out.
   EXPECT_NE(sound.systemSounds.find("sys_se13.ogg sys_se13.ogg"), std::string::npos) << sound.systemSounds;
 

@@ -184,7 +184,8 @@ void PlayTheSampleGame() {
   cTextView::Install(nullptr);
   cClock::Replace(nullptr);
 
-  ASSERT_LT(player.PumpCount(), Player::kFrameLimit) << "the game did not end";
+  ASSERT_LT(player.PumpCount(), Player::kFrameLimit)
+      << "the game did not end; last page: " << (view.Page() ? view.Page()->message.text : std::string());
   const auto& pages = view.pages;
   ASSERT_GE(pages.size(), 12u);
   EXPECT_NE(pages.back().message.text.find("The End."), std::string::npos);
@@ -245,13 +246,18 @@ void PlayTheSampleGame() {
   }
 
   // Auto mode: each page ends at the first complete frame past its wait,
-  // counted from the page start.
+  // counted from the page start; a page with a voice waits for the voice
+  // instead, which plays in real time.
   int autoPages = 0;
   bool autoOn = false;
   for (const page_rec& p : pages) {
     if (Begins(p.message.text, "诶？")) autoOn = true;
     if (!autoOn || p.message.text.empty()) continue;
     ++autoPages;
+    if (!p.message.voice.empty()) {
+      EXPECT_FALSE(p.frames.back().typing) << p.message.text.substr(0, 12);
+      continue;
+    }
     const int wait = 500 + 20 * static_cast<int>(p.message.text.size() / 2);
     for (size_t i = 0; i < p.frames.size(); ++i) {
       const frame_rec& f = p.frames[i];
