@@ -358,6 +358,53 @@ TEST_F(SoundBufferTest, MixingRacesNoOperation) {
   EXPECT_FALSE(survivor.IsPlaying());  // released by ReleaseAll
 }
 
+// Each operation on a playing buffer, then one Mix on a mixing thread. The
+// threads hand over by relaxed atomics, which give ThreadSanitizer no order
+// between them: an operation that touches the voice without the mixer's
+// lock is reported on the first turn.
+TEST_F(SoundBufferTest, EveryOperationTakesTheMixersLock) {
+  std::atomic<int> asked{0}, mixed{0};
+  std::thread callback([&] {
+    std::vector<std::int16_t> out(2 * 64);
+    for (int turn = 1;; ++turn) {
+      int a;
+      while ((a = asked.load(std::memory_order_relaxed)) >= 0 && a < turn) {
+      }
+      if (a < 0) return;
+      mixer->Mix(out.data(), 64);
+      mixed.store(turn, std::memory_order_relaxed);
+    }
+  });
+  SoundBuffer buffer;
+  ASSERT_TRUE(buffer.Create(1, 16, 22050, 2048));
+  int turn = 0;
+  const auto mixOnce = [&] {
+    asked.store(++turn, std::memory_order_relaxed);
+    while (mixed.load(std::memory_order_relaxed) < turn) {
+    }
+  };
+  Write(buffer, 0, std::vector<std::int16_t>(1024, 100));
+  mixOnce();
+  buffer.Play(true);
+  mixOnce();
+  buffer.SetVolume(50, 100);
+  mixOnce();
+  buffer.SetPos(512);
+  mixOnce();
+  EXPECT_TRUE(buffer.IsPlaying());
+  mixOnce();
+  EXPECT_LT(buffer.GetPos(), 2048u);
+  mixOnce();
+  buffer.Stop();
+  mixOnce();
+  buffer.Play(false);
+  mixOnce();
+  buffer.Release();
+  mixOnce();
+  asked.store(-1, std::memory_order_relaxed);
+  callback.join();
+}
+
 // Without an audio device there is no sound and no error: no mixer, buffers
 // are not created, and every operation on them does nothing. Run in a fresh
 // copy of the test program, whose device has not been opened yet.
