@@ -22,14 +22,17 @@ endfunction()
 # builds and runs) builds and registers only the marked executables, through
 # the target thread_tests. To join it, add THREADS to your kestra_test call;
 # keep such an executable to the tests that need threads, since the tree
-# builds everything it links. Locally:
-#   cmake -S . -B build/tsan -G Ninja -DKESTRA_THREAD_SANITIZE=ON
-#   cmake --build build/tsan --target thread_tests && (cd build/tsan && ctest)
+# builds everything it links. Under tests/game, a file named *_thread_test.cpp
+# joins game_thread_tests, which is marked. Locally:
+#   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_THREAD_SANITIZE=ON
+#   cmake --build build/tsan --target thread_tests
+#   cd build/tsan && setarch $(uname -m) -R ctest
 #
 # COUNTS_ALLOCATIONS links tests/support/CountingAllocator.cpp, which replaces
 # the global operator new and delete and counts (CountingAllocator.h).
 # AddressSanitizer no longer sees new/delete mismatches in such an executable:
-# give the tests that count an executable of their own.
+# give the tests that count an executable of their own. Under tests/game, each
+# file named *_allocation_test.cpp becomes one.
 set(KESTRA_SHUFFLE_SEED 2609 CACHE STRING "gtest_random_seed of the shuffled one-process test runs")
 function(kestra_test)
   cmake_parse_arguments(T "THREADS;COUNTS_ALLOCATIONS" "NAME" "SOURCES;LIBS" ${ARGN})
