@@ -2,6 +2,7 @@
 # Sets up a Debian machine for this project, builds it and runs it.
 #   ./setup.sh test    install packages, build with sanitizers, run every test;
 #                      also builds the optimised tree (game, tools, benchmarks)
+#                      and runs the tests marked THREADS under ThreadSanitizer
 #   ./setup.sh run     install packages, build optimised, play the sample game
 #   ./setup.sh bench   install packages, build optimised, run the benchmarks
 #   ./setup.sh deps    install packages only
@@ -49,6 +50,22 @@ build_test() {
   cmake --build build/asan -j "$JOBS"
 }
 
+# Only the test executables marked THREADS, and what they link.
+build_tsan() {
+  configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_THREAD_SANITIZE=ON -DKESTRA_TESTS=ON
+  cmake --build build/tsan -j "$JOBS" --target thread_tests
+}
+
+# ThreadSanitizer cannot map its shadow memory under some kernels' address
+# randomisation; its tests run without it where setarch allows.
+no_aslr() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    setarch "$(uname -m)" -R "$@"
+  else
+    "$@"
+  fi
+}
+
 cmd=${1:-test}
 case "$cmd" in
   deps) deps ;;
@@ -56,9 +73,12 @@ case "$cmd" in
     deps
     build_test
     build_release
+    build_tsan
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    export TSAN_OPTIONS=second_deadlock_stack=1
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     (cd build/asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
+    (cd build/tsan && no_aslr ctest --output-on-failure -j "$JOBS" --timeout 600)
     ;;
   run)
     deps

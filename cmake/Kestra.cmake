@@ -9,22 +9,70 @@ function(kestra_add_subdirs)
   endforeach()
 endfunction()
 
-# kestra_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One GoogleTest executable, registered with ctest as one test per case. Its
-# main selects SDL's headless drivers unless the environment names others.
+# kestra_test(NAME name SOURCES a.cpp ... LIBS lib ... [THREADS] [COUNTS_ALLOCATIONS])
+# One GoogleTest executable. Its main selects SDL's headless drivers unless
+# the environment names others. ctest runs it as one case per test, and once
+# more as "<name>.shuffled": every test in one process, in shuffled order with
+# the fixed seed KESTRA_SHUFFLE_SEED, so a fixture must restore whatever it
+# changes.
+#
+# THREADS marks an executable whose tests run code on more than one thread
+# (the mixer, workers, sound streaming). The ThreadSanitizer tree
+# (KESTRA_THREAD_SANITIZE=ON, build/tsan, which `./setup.sh test` configures,
+# builds and runs) builds and registers only the marked executables, through
+# the target thread_tests. To join it, add THREADS to your kestra_test call;
+# keep such an executable to the tests that need threads, since the tree
+# builds everything it links. Under tests/game, a file named *_thread_test.cpp
+# joins game_thread_tests, which is marked. Locally:
+#   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_THREAD_SANITIZE=ON
+#   cmake --build build/tsan --target thread_tests
+#   cd build/tsan && setarch $(uname -m) -R ctest
+#
+# COUNTS_ALLOCATIONS links tests/support/CountingAllocator.cpp, which replaces
+# the global operator new and delete and counts (CountingAllocator.h).
+# AddressSanitizer no longer sees new/delete mismatches in such an executable:
+# give the tests that count an executable of their own. Under tests/game, each
+# file named *_allocation_test.cpp becomes one.
+set(KESTRA_SHUFFLE_SEED 2609 CACHE STRING "gtest_random_seed of the shuffled one-process test runs")
 function(kestra_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADS;COUNTS_ALLOCATIONS" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET kestra_test_main)
     add_library(kestra_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_link_libraries(kestra_test_main PUBLIC GTest::gtest)
+    add_custom_target(thread_tests)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  set(sources ${T_SOURCES})
+  if(T_COUNTS_ALLOCATIONS)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/CountingAllocator.cpp)
+  endif()
+  # The ThreadSanitizer tree keeps the other executables as targets (callers
+  # may refer to them) but builds and runs only the marked ones.
+  set(registered TRUE)
+  if(KESTRA_THREAD_SANITIZE AND NOT T_THREADS)
+    set(registered FALSE)
+  endif()
+  if(registered)
+    add_executable(${T_NAME} ${sources})
+  else()
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${sources})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kestra_test_main GTest::gtest GTest::gmock)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_definitions(${T_NAME} PRIVATE
     KESTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(T_THREADS)
+    add_dependencies(thread_tests ${T_NAME})
+  endif()
+  if(NOT registered)
+    return()
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120)
+  add_test(NAME ${T_NAME}.shuffled
+    COMMAND ${T_NAME} --gtest_shuffle --gtest_random_seed=${KESTRA_SHUFFLE_SEED})
+  # The longest cases: started first, they run beside the single tests.
+  set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
 endfunction()
 
 # kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir)

@@ -51,32 +51,41 @@ struct PixmanPicture {
   PixmanPicture& operator=(const PixmanPicture&) = delete;
 };
 
-// Times ours as the benchmark's iterations, then pixman on the same work for
-// at least as long a stretch (at most 0.3 s, at least 3 batches). Counters:
-// ours and pixman in megapixels per second, and ratio = ours / pixman.
+// Times ours and pixman on the same work in alternating batches, one of each
+// per benchmark iteration (which runs first alternates too), so that both
+// meet the same machine state. The benchmark's time is ours (register the
+// row with UseManualTime). Counters: ours and pixman in megapixels per
+// second, and ratio = ours / pixman.
 template <class Ours, class Theirs>
 void SideBySide(benchmark::State& state, long pixels, Ours ours, Theirs theirs) {
   const int batch = pixels >= 100000 ? 1 : static_cast<int>(100000 / pixels);
   theirs();  // warm caches and pixman's fast-path lookup
   ours();
-  const double start = Now();
-  for (auto _ : state)
-    for (int i = 0; i < batch; ++i) ours();
-  const double oursSeconds = Now() - start;
-  const double oursRate = static_cast<double>(pixels) * batch * static_cast<double>(state.iterations()) / oursSeconds / 1e6;
-  long theirBatches = 0;
-  const double t0 = Now();
-  double theirSeconds = 0;
-  while (theirBatches < 3 || (theirSeconds < oursSeconds && theirSeconds < 0.3)) {
-    for (int i = 0; i < batch; ++i) theirs();
-    ++theirBatches;
-    theirSeconds = Now() - t0;
+  const auto timed = [batch](auto& work) {
+    const double start = Now();
+    for (int i = 0; i < batch; ++i) work();
+    return Now() - start;
+  };
+  double oursSeconds = 0, theirSeconds = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double mine = 0;
+    if (oursFirst) {
+      mine = timed(ours);
+      theirSeconds += timed(theirs);
+    } else {
+      theirSeconds += timed(theirs);
+      mine = timed(ours);
+    }
+    oursFirst = !oursFirst;
+    oursSeconds += mine;
+    state.SetIterationTime(mine);
   }
-  const double theirRate = static_cast<double>(pixels) * batch * static_cast<double>(theirBatches) / theirSeconds / 1e6;
+  const double megapixels = static_cast<double>(pixels) * batch * static_cast<double>(state.iterations()) / 1e6;
   state.SetItemsProcessed(state.iterations() * batch * pixels);
-  state.counters["ours_MPix/s"] = oursRate;
-  state.counters["pixman_MPix/s"] = theirRate;
-  state.counters["ratio"] = oursRate / theirRate;
+  state.counters["ours_MPix/s"] = megapixels / oursSeconds;
+  state.counters["pixman_MPix/s"] = megapixels / theirSeconds;
+  state.counters["ratio"] = theirSeconds / oursSeconds;
 }
 
 }  // namespace blendbench

@@ -118,12 +118,14 @@ const bool kRegistered = [] {
     for (const BlitRow& row : kRows) {
       std::snprintf(name, sizeof name, "BlendBlt/%s/%dx%d", row.name, w, h);
       benchmark::RegisterBenchmark(name, [&row, w, h](benchmark::State& s) { RunBlit(s, row, w, h); })
-          ->Unit(benchmark::kMicrosecond);
+          ->Unit(benchmark::kMicrosecond)
+          ->UseManualTime();
     }
     for (int depth : {4, 3}) {
       std::snprintf(name, sizeof name, "BlendFill/Normal_%s_vs_solid_SRC/%dx%d", depth == 4 ? "ABGR" : "BGR", w, h);
       benchmark::RegisterBenchmark(name, [depth, w, h](benchmark::State& s) { RunFill(s, depth, w, h); })
-          ->Unit(benchmark::kMicrosecond);
+          ->Unit(benchmark::kMicrosecond)
+          ->UseManualTime();
     }
   }
   return true;

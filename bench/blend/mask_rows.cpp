@@ -103,13 +103,15 @@ const bool kRegistered = [] {
         std::snprintf(name, sizeof name, "MaskPaint/Normal_onto_%s_vs_OVER_solid_a8/%dx%d/%s", layout, w, h,
                       kind == 0 ? "strokes" : "ramp");
         benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { RunMaskPaint(s, depth, w, h, kind); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
       }
   }
   for (int depth : {3, 4}) {
     std::snprintf(name, sizeof name, "CrossFade/%s_vs_OVER_solid_mask/800x600", depth == 4 ? "ABGR" : "BGR");
     benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { RunCrossFade(s, depth, 800, 600); })
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
   }
   return true;
 }();

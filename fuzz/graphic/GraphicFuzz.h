@@ -3,13 +3,16 @@
 // format's signature when it lacks it, goes through sdk::graphic::Load and
 // every layer of its loader. A decoded image of up to 1 MiB must survive a
 // PNG round trip.
-// Bad input may only raise std::exception.
+// Bad input may only raise std::runtime_error (the system's own errors
+// included); anything else, a std::logic_error above all, escapes and fails
+// the run.
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "graphic/ImageCodec.h"
@@ -43,7 +46,7 @@ inline int Run(const unsigned char* signature, std::size_t signatureSize, const 
     sdk::graphic::ImageInfo info;
     sdk::graphic::Load(image, info, in);
     if (image.IsValid() && image.Size() <= (1 << 20)) CheckRoundTrip(image, info);
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
   }
 
   try {
@@ -56,10 +59,10 @@ inline int Run(const unsigned char* signature, std::size_t signatureSize, const 
         sdk::graphic::ImageInfo info;
         loader->LayerInfo(i, info);
         loader->LayerLoad(i, image);
-      } catch (const std::exception&) {
+      } catch (const std::runtime_error&) {
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
   }
   return 0;
 }

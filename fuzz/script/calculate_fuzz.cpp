@@ -1,5 +1,6 @@
-// Evaluates the input as an expression over a few variables. Bad input must
-// end in caught exceptions, never crashes or signals.
+// Evaluates the input as an expression over a few variables. Bad input may
+// only raise std::runtime_error, never crash or signal; any other exception
+// escapes and fails the run.
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Vars vars;
   try {
     vars.Calculate(text.c_str());
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
   }
   return 0;
 }

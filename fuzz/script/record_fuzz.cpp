@@ -1,8 +1,9 @@
 // Reads the input as a saved record: "ReadData" (the read-line table) when the
 // first byte is odd, else "ScriptData" (the call stack). Whatever is restored
 // is then used: logs flush the loaded ranges many times, restored frames run a
-// few steps, and both records are written back. Bad records must end in caught
-// exceptions, with memory and time that stay bounded.
+// few steps, and both records are written back. Bad records may only raise
+// std::runtime_error, with memory and time that stay bounded; any other
+// exception escapes and fails the run.
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -31,7 +32,7 @@ void RunSteps(Engine& engine) {
     try {
       engine.IsRead();
       engine.Run();
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
       if (engine.IsRunning()) engine.Next();
     }
   }
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       out.SetPos(0);
       engine.LoadState(out);
     }
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
   }
   return 0;
 }

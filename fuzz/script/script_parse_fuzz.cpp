@@ -1,5 +1,6 @@
 // Parses the input as a script, then runs a bounded number of interpreter
-// steps over it. Bad scripts must end in caught exceptions, never crashes.
+// steps over it. Bad scripts may only raise std::runtime_error, never
+// crash; any other exception escapes and fails the run.
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 64 && engine.IsRunning(); ++step) {
       try {
         engine.Run();
-      } catch (const std::exception&) {
+      } catch (const std::runtime_error&) {
         if (engine.IsRunning()) engine.Next();
       }
     }
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.SaveState(record);
     record.SetPos(0);
     engine.LoadState(record);
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
   }
   return 0;
 }

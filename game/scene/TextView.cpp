@@ -149,6 +149,8 @@ void cTextView::impl::Finish() { Reveal(static_cast<int>(glyphs.size())); }
 
 void cTextView::impl::Clear() {
   if (!Config.keepVoiceOnPage) cSoundAction::Instance()->Stop(kVoiceChannel);
+  // The page is gone: a later layout (new settings) must not show it again.
+  message = message_t();
   nameShown = false;
   textShown = false;
   glyphs.clear();

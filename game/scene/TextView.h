@@ -42,8 +42,8 @@ public:
                       bool autoMode) = 0;
   // Reveals the rest of the page at once.
   virtual void Finish() = 0;
-  // Hides the window, stops the voice unless the settings keep it, and sets
-  // the text height back to 22.
+  // Hides the window and forgets its page (Relayout keeps it hidden), stops
+  // the voice unless the settings keep it, and sets the text height back to 22.
   virtual void Clear() = 0;
   // Text height in pixels of the next layout (the name stays at 22); heights
   // above 1024 give 1024.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -67,6 +68,13 @@ int OpenLogFile() noexcept {
 
 namespace {
 
+// Serialises the writes of every thread's sinks, so that each flush reaches
+// the descriptor whole.
+std::mutex& WriteLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 // String buffer whose synchronisation writes the pending text, as UTF-8, to a
 // descriptor in one piece and empties the buffer. A lead byte at the very end
 // waits for its trail byte.
@@ -85,7 +93,10 @@ class buf_t : public std::stringbuf {
       complete = i;
     }
     const std::string utf8 = strings::ToUtf8(text.substr(0, complete));
-    detail::WriteAll(fd_, utf8.data(), utf8.size());
+    {
+      std::lock_guard<std::mutex> guard(WriteLock());
+      detail::WriteAll(fd_, utf8.data(), utf8.size());
+    }
     held_ = text.substr(complete);
     str(std::string());
     return 0;
@@ -96,30 +107,54 @@ class buf_t : public std::stringbuf {
   std::string held_;  // a lead byte waiting for its trail byte
 };
 
-// One sink: its buffer and the stream over it. Built on first use and kept for
-// the whole run, so that writers running during exit still find it.
+// One sink: its buffer and the stream over it.
 struct sink_t {
-  explicit sink_t(int fd) : buffer(fd), stream(&buffer) {}
+  explicit sink_t(int fd) : buffer(fd), stream(&buffer) {
+    if (fd < 0) stream.setstate(std::ios_base::badbit);
+  }
   buf_t buffer;
   std::ostream stream;
 };
 
-std::ostream& DebuggerStream() {
-  static sink_t* sink = new sink_t(STDERR_FILENO);
-  return sink->stream;
+// The log file's descriptor, opened by the first caller of any thread; -1
+// when it cannot be opened.
+int FileDescriptor() {
+  static const int fd = [] {
+    int opened = detail::log_file_descriptor.load();
+    if (opened < 0) {
+      opened = detail::OpenLogFile();
+      if (opened >= 0) detail::log_file_descriptor.store(opened);
+    }
+    return opened;
+  }();
+  return fd;
 }
 
-std::ostream& FileStream() {
-  static sink_t* sink = [] {
-    int fd = detail::log_file_descriptor.load();
-    if (fd < 0) {
-      fd = detail::OpenLogFile();
-      if (fd >= 0) detail::log_file_descriptor.store(fd);
+// A worker thread's own sinks, flushed and freed when the thread ends.
+struct thread_sinks_t {
+  std::unique_ptr<sink_t> debugger;
+  std::unique_ptr<sink_t> file;
+  ~thread_sinks_t() {
+    if (debugger) debugger->stream.flush();
+    if (file) file->stream.flush();
+  }
+};
+
+// The calling thread's stream of one sink. The main thread's sinks are built
+// on first use and kept for the whole run, so that writers running during
+// exit still find them; every other thread has sinks of its own.
+std::ostream& ThreadStream(bool debugger) {
+  if (::gettid() == ::getpid()) {
+    if (debugger) {
+      static sink_t* sink = new sink_t(STDERR_FILENO);
+      return sink->stream;
     }
-    auto* s = new sink_t(fd);
-    if (fd < 0) s->stream.setstate(std::ios_base::badbit);
-    return s;
-  }();
+    static sink_t* sink = new sink_t(FileDescriptor());
+    return sink->stream;
+  }
+  thread_local thread_sinks_t sinks;
+  std::unique_ptr<sink_t>& sink = debugger ? sinks.debugger : sinks.file;
+  if (!sink) sink = std::make_unique<sink_t>(debugger ? STDERR_FILENO : FileDescriptor());
   return sink->stream;
 }
 
@@ -135,7 +170,7 @@ std::string TypeName(const std::type_info& type) {
 bool IsDebuggerPresent() { return detail::TracerAttached(); }
 
 std::ostream& log_stream() {
-  return detail::TracerAttached() ? DebuggerStream() : FileStream();
+  return ThreadStream(detail::TracerAttached());
 }
 
 std::ostream& operator<<(std::ostream& os, const std::exception& e) {

@@ -6,7 +6,11 @@
 // (operator<< lives in sdk::debug; bring it in with a using-declaration when the
 // exception's own class is not in sdk::debug.)
 //
-// Single-threaded: write the log from the main thread only.
+// Any thread may write: each thread has streams of its own, and each flush
+// (std::endl, std::flush) hands its text to the sink in one piece under a
+// lock, so a line is never interleaved with another thread's. The stream
+// returned belongs to the calling thread; a worker's pending text is flushed
+// when the worker ends.
 #pragma once
 
 #include <exception>

@@ -17,8 +17,17 @@ constexpr std::size_t kLanes = kTableSize / sizeof(lane_t);
 constexpr std::size_t kBulkAlign = 64;
 
 // On x86-64 the bulk loop is also built for AVX2 and for AVX-512 (whose 32
-// vector registers hold the whole pad) and chosen at load time.
-#if defined(__x86_64__) && defined(__has_attribute)
+// vector registers hold the whole pad) and chosen at load time. Not under
+// ThreadSanitizer: its instrumented resolver would run before the runtime.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KESTRA_NO_CLONES
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define KESTRA_NO_CLONES
+#endif
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(KESTRA_NO_CLONES)
 #if __has_attribute(target_clones)
 #define KESTRA_CRYPT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif

@@ -52,6 +52,21 @@ protected:
     SDL_PushEvent(&e);
   }
 
+  // Posts a close request and expects the quit message within two pumps, the
+  // window gone and also(). In a child process: the real window is one for
+  // the whole test program, and the other tests need it open.
+  template <typename Also>
+  void ExpectClosedInAChild(Also also) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+          window_->PostClose();
+          const bool quit = !window_->Pump() || !window_->Pump();
+          std::_Exit(quit && cMainWindow::GetHandle() == nullptr && also() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+
   cMainWindow* window_ = nullptr;
   Uint32 id_ = 0;
 };
@@ -97,14 +112,10 @@ TEST_F(MainWindowTest, EventsBecomeOneCodePerFrameAndCloseAsksFirst) {
   window_->PostClose();
   EXPECT_TRUE(window_->Pump());
   EXPECT_EQ(asked, 1);
+  // "yes": the quit message posted while the close is handled is taken by
+  // this pump or the next one, and the window is gone.
   answer = true;
-  window_->PostClose();
-  // The quit message posted while the close is handled is taken by this
-  // pump or the next one.
-  const bool quit = !window_->Pump() || !window_->Pump();
-  EXPECT_TRUE(quit);
-  EXPECT_EQ(asked, 2);
-  EXPECT_EQ(cMainWindow::GetHandle(), nullptr);
+  ExpectClosedInAChild([&] { return asked == 2; });
   Config.noQuitConfirm = confirm;
 }
 
@@ -160,10 +171,7 @@ TEST_F(MainWindowTest, CloseGoesAheadWhereNoQuestionBoxCanBeShown) {
 
   const uint8_t confirm = Config.noQuitConfirm;
   Config.noQuitConfirm = 0;
-  window_->PostClose();
-  const bool quit = !window_->Pump() || !window_->Pump();
-  EXPECT_TRUE(quit);
-  EXPECT_EQ(cMainWindow::GetHandle(), nullptr);
+  ExpectClosedInAChild([] { return true; });
   Config.noQuitConfirm = confirm;
   if (display) setenv("DISPLAY", saved.c_str(), 1);
 }

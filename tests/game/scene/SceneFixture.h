@@ -4,6 +4,7 @@
 // a blank state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -63,11 +64,15 @@ protected:
   static void Line(const char* word, const char* params);
   // Clears the layers, drops the actions and blackens the screens.
   static void BlankScene();
+  // Moves a layer's stored position to (x, y), in steps that the saturating
+  // MovePos can take.
+  static void MoveTo(int layer, int x, int y);
 
   std::filesystem::path dir_;
   cManualClock clock_{1000};
   std::uint8_t savedNoEffects_ = 0;
   std::uint8_t savedSimpleEffects_ = 0;
+  std::vector<LayerRecord> savedLayers_;  // positions that Clear keeps
 };
 
 // Definitions.
@@ -132,10 +137,13 @@ inline void SceneTest::SetUp() {
   cGameParam::Instance();  // its words ("color")
   cImageCommand::Instance();
   BlankScene();
+  savedLayers_ = ReadRecord().layers;
 }
 
 inline void SceneTest::TearDown() {
   BlankScene();
+  for (int layer = 0; layer < static_cast<int>(savedLayers_.size()); ++layer)
+    MoveTo(layer, savedLayers_[layer].x, savedLayers_[layer].y);
   Config.noEffects = savedNoEffects_;
   Config.simpleEffects = savedSimpleEffects_;
   cClock::Replace(nullptr);
@@ -149,6 +157,17 @@ inline void SceneTest::BlankScene() {
   cImageView::Instance()->Clear();
   cImageView::Instance()->Render(cImageScreen::Instance()->GetCurrent());
   cImageScreen::Instance()->Clear();
+}
+
+inline void SceneTest::MoveTo(int layer, int x, int y) {
+  const auto step = [](int from, int to) {
+    const std::int64_t d = std::int64_t(to) - from;
+    return static_cast<int>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
+  };
+  for (int i = 0; i < 2; ++i) {
+    const LayerRecord now = ReadRecord().layers[layer];
+    cImageView::Instance()->MovePos(layer, step(now.x, x), step(now.y, y));
+  }
 }
 
 inline void SceneTest::WritePng(const std::string& folder, const std::string& name, const sdk::graphic::Image& image) {

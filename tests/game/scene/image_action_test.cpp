@@ -18,10 +18,7 @@ protected:
     WritePng("system", "red", SolidImage(3, 100, 100, 0xFF0000));
     WritePng("system", "blue", SolidImage(3, 100, 100, 0x0000FF));
     // Known stored positions on layers 1..3.
-    for (int layer = 1; layer <= 3; ++layer) {
-      const LayerRecord l = ReadRecord().layers[layer];
-      cImageView::Instance()->MovePos(layer, 400 - l.x, 600 - l.y);
-    }
+    for (int layer = 1; layer <= 3; ++layer) MoveTo(layer, 400, 600);
   }
   static cImageAction* Actions() { return cImageAction::Instance(); }
   static int X(int layer) {

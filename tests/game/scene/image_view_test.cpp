@@ -64,33 +64,45 @@ TEST_F(ImageViewTest, ImageWordPutsTintedActorOnItsLayer) {
   EXPECT_NE(PixelAt(tinted, 380, 540), 0u);
   EXPECT_NE(PixelAt(tinted, 409, 599), 0u);
   EXPECT_EQ(PixelAt(tinted, 410, 570), 0u);  // outline kept through the tint
-  // The filter (bottom centre, x 390..409, y 570..599) darkens what it covers.
-  const std::uint32_t filtered = PixelAt(tinted, 400, 590);
-  const std::uint32_t open = PixelAt(tinted, 385, 550);
-  EXPECT_LT(filtered & 0xFF0000, open & 0xFF0000);
 
   Line("img1", "kaa");
   const Image plain = Rendered();
-  EXPECT_NE(PixelAt(plain, 385, 550), open);
-  // A known variant letter changes the picture; an unknown one leaves it.
+  EXPECT_NE(HashOf(plain), HashOf(tinted));
+  // An unknown variant letter leaves the picture as it is.
   Line("img1", "kaz");
   EXPECT_EQ(HashOf(Rendered()), HashOf(plain));
 }
 
+// Each variant's colour at a point the filter covers (400, 590: the filter
+// lies at x 390..409, y 570..599) and one it leaves (385, 550), worked out
+// from the blend formulas for the actor's R 200, G 100, B 50, with x / 255
+// meaning (257x + 256) >> 16:
+// - b, c: under the filter, Multiply by its grey 64, (d * 64) / 255; then
+//   SoftLight, (d * (d + (2s * (255 - d)) / 255)) / 255, with s of 0x8F776E
+//   (b) or 0x657895 (c). R of b: 2 * 143 * 55 / 255 = 61, 200 * 261 / 255 = 204;
+// - d: SoftLight with 0xFFFFDD at opacity 200, d + ((f - d) * 200) / 255;
+// - e: the grey (76R + 150G + 30B) >> 8 = 123 in every channel.
+// The screen shows them drawn onto black by the alpha path that divides by
+// 256, which leaves every channel above 0 one lower (204 shows as 0xCB).
 TEST_F(ImageViewTest, VariantTints) {
-  Line("img1", "kaa");
-  const std::uint32_t plain = PixelAt(Rendered(), 385, 550);
-  Line("img1", "kad");
-  const std::uint32_t d = PixelAt(Rendered(), 385, 550);
-  EXPECT_NE(d, plain);
-  Line("img1", "kae");
-  const Image e = Rendered();
-  const std::uint32_t grey = PixelAt(e, 385, 550);
-  EXPECT_EQ(grey >> 16, (grey >> 8) & 0xFF);
-  EXPECT_EQ(grey >> 16, grey & 0xFF);
-  EXPECT_EQ(PixelAt(e, 415, 550), 0u);  // transparent stays transparent
-  Line("img1", "kac");
-  EXPECT_NE(PixelAt(Rendered(), 385, 550), plain);
+  const struct {
+    const char* name;
+    std::uint32_t open, filtered;
+  } cases[] = {
+      {"kaa", 0xC76331, 0xC76331},  // 200, 100, 50
+      {"kab", 0xCB5E2B, 0x351609},  // 204, 95, 44 and 54, 23, 10
+      {"kac", 0xBD5F37, 0x28160C},  // 190, 96, 56 and 41, 23, 13
+      {"kad", 0xE89247, 0xE89247},  // 233, 147, 72
+      {"kae", 0x7A7A7A, 0x7A7A7A},  // 123
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Line("img1", c.name);
+    const Image image = Rendered();
+    EXPECT_EQ(PixelAt(image, 385, 550), c.open);
+    EXPECT_EQ(PixelAt(image, 400, 590), c.filtered);
+    EXPECT_EQ(PixelAt(image, 415, 550), 0u);  // the outline is kept
+  }
 }
 
 TEST_F(ImageViewTest, GreyBackgroundOnAnyLayer) {

@@ -2,43 +2,11 @@
 // move, and the message window typing and showing a complete page.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "CountingAllocator.h"
 #include "TextFixture.h"
 #include "scene/ImageAction.h"
 #include "scene/ImageView.h"
 #include "scene/ScreenView.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,12 +15,12 @@ using sdk::graphic::Image;
 // Allocations made by `frames` calls of render, each after `ms` on the clock.
 template <typename Render>
 long AllocationsOver(cManualClock& clock, int frames, int ms, Render render) {
-  const long before = g_allocations.load();
+  const long before = kestra_test::AllocationCount();
   for (int i = 0; i < frames; ++i) {
     clock.Advance(ms);
     render();
   }
-  return g_allocations.load() - before;
+  return kestra_test::AllocationCount() - before;
 }
 
 class RenderAllocationTest : public TextTest {};

@@ -137,10 +137,17 @@ TEST_F(TextTest, NamePlateAndBoxFollowTheMessage) {
     EXPECT_EQ(PixelAt(frame, kWaitX + 1, kWaitY + 1), c.box ? Drawn(kWaitColour) : 0u);
     View().Clear();
   }
-  // Hidden after Clear: nothing is drawn.
-  Image frame = Frame();
-  EXPECT_FALSE(View().Render(frame, true, false, false));
-  EXPECT_EQ(HashOf(frame), HashOf(Frame()));
+  // Hidden after Clear, and still after a layout with new settings: nothing
+  // is drawn.
+  View().Show(Message("ABCDEFGHIJ", "text"), false, false);
+  View().Clear();
+  for (const bool relayout : {false, true}) {
+    SCOPED_TRACE(relayout ? "after Relayout" : "after Clear");
+    if (relayout) View().Relayout();
+    Image frame = Frame();
+    EXPECT_FALSE(View().Render(frame, true, false, false));
+    EXPECT_EQ(HashOf(frame), HashOf(Frame()));
+  }
 }
 
 TEST_F(TextTest, NameIsCentredElevenPixelsPerByte) {

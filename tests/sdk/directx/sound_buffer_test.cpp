@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,8 @@ namespace {
 
 using sdk::directx::DSound;
 using sdk::directx::SoundBuffer;
+
+constexpr double kPi = 3.14159265358979323846;
 
 // Headless drivers for this whole test program, whatever the runner passed.
 const bool g_headless = [] {
@@ -205,44 +209,74 @@ TEST_F(SoundBufferTest, VolumeAndSaturation) {
   }
 }
 
-TEST_F(SoundBufferTest, ResamplingSetsThePlayingLength) {
+// Signals resampled to the device rate: each output frame is the linear
+// interpolation, worked out here in floating point, between the two source
+// frames around the cursor (rate / 44100 source frames per output frame);
+// the last frame holds. Ramps at a half, a quarter and the same rate fall on
+// exact values; sines at 48000 and 8000 Hz lie within the rounding of the
+// mixer's 15-bit fraction and of its result.
+TEST_F(SoundBufferTest, ResamplingInterpolatesAndSetsThePlayingLength) {
   struct Case {
     std::uint16_t rate, channels, bits;
     std::uint32_t frames;
-    std::size_t minOut, maxOut;  // output frames until the buffer stops
+    std::uint64_t minOut, maxOut;  // output frames until the buffer stops
+    bool exact;
+    int (*stored)(std::uint32_t frame, int channel);  // a 16-bit sample, or an 8-bit byte
   };
   const Case cases[] = {
-      {22050, 1, 16, 500, 1000, 1000},
-      {11025, 2, 16, 250, 1000, 1000},
-      {44100, 2, 8, 1000, 1000, 1000},
-      {48000, 1, 16, 960, 882, 883},
-      {8000, 1, 8, 80, 441, 442},
+      {22050, 1, 16, 500, 1000, 1000, true, [](std::uint32_t i, int) { return int(40 * i); }},
+      {11025, 2, 16, 250, 1000, 1000, true,
+       [](std::uint32_t i, int c) { return c == 0 ? int(64 * i) : -int(64 * i); }},
+      {44100, 2, 8, 1000, 1000, 1000, true,
+       [](std::uint32_t i, int c) { return c == 0 ? int(i % 256) : int(255 - i % 256); }},
+      {48000, 1, 16, 960, 882, 883, false,
+       [](std::uint32_t i, int) { return int(std::lround(10000 * std::sin(2 * kPi * 1000 * i / 48000))); }},
+      {8000, 1, 8, 80, 441, 442, false,
+       [](std::uint32_t i, int) { return 128 + int(std::lround(100 * std::sin(2 * kPi * 500 * i / 8000))); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    SoundBuffer buffer;
-    const std::uint32_t frameBytes = c.channels * c.bits / 8;
-    ASSERT_TRUE(buffer.Create(c.channels, c.bits, c.rate, c.frames * frameBytes));
-    {
-      // A constant signal: 8000, or 8-bit 0xC0 (= +64 * 256).
-      SoundBuffer::Lock lock(buffer, 0, c.frames * frameBytes);
-      auto* p = static_cast<unsigned char*>(lock.Region1());
-      for (std::uint32_t i = 0; i < lock.Length1(); i += c.bits / 8) {
+    // The source as 16-bit values per channel.
+    std::vector<double> source[2];
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t i = 0; i < c.frames; ++i)
+      for (int ch = 0; ch < c.channels; ++ch) {
+        const int v = c.stored(i, ch);
         if (c.bits == 8) {
-          p[i] = 0xC0;
+          bytes.push_back(std::uint8_t(v));
+          source[ch].push_back((v - 128) * 256.0);
         } else {
-          const std::int16_t v = 8000;
-          std::memcpy(p + i, &v, 2);
+          const std::int16_t sample = std::int16_t(v);
+          bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&sample),
+                       reinterpret_cast<const std::uint8_t*>(&sample) + 2);
+          source[ch].push_back(sample);
         }
       }
+    SoundBuffer buffer;
+    ASSERT_TRUE(buffer.Create(c.channels, c.bits, c.rate, std::uint32_t(bytes.size())));
+    {
+      SoundBuffer::Lock lock(buffer, 0, std::uint32_t(bytes.size()));
+      ASSERT_EQ(lock.Length1(), bytes.size());
+      std::memcpy(lock.Region1(), bytes.data(), bytes.size());
     }
-    const int level = c.bits == 8 ? 64 * 256 : 8000;
     buffer.Play(false);
-    std::size_t played = 0;
+    // The cursor advances by rate / 44100 source frames in 32.32 fixed point.
+    const std::uint64_t step = (std::uint64_t(c.rate) << 32) / 44100;
+    std::uint64_t played = 0;
     while (buffer.IsPlaying() && played < 100000) {
       const auto out = Mix(1);
-      EXPECT_EQ(out[0], level);
-      EXPECT_EQ(out[1], level);
+      const std::uint64_t cursor = played * step;
+      const auto i = std::size_t(cursor >> 32);
+      const double t = double(i) + double(cursor & 0xFFFFFFFFu) / 4294967296.0;
+      const std::size_t j = std::min<std::size_t>(i + 1, c.frames - 1);
+      for (int side = 0; side < 2; ++side) {
+        const std::vector<double>& v = source[c.channels == 2 ? side : 0];
+        ASSERT_LT(i, v.size());
+        const double expected = v[i] + (v[j] - v[i]) * (t - double(i));
+        // The fraction's last 15 bits and the rounding down of the result.
+        const double tolerance = c.exact ? 0 : 1 + std::abs(v[j] - v[i]) / 32768;
+        ASSERT_NEAR(out[side], expected, tolerance) << "frame " << played << " side " << side;
+      }
       ++played;
     }
     EXPECT_GE(played, c.minOut);
@@ -347,6 +381,53 @@ TEST_F(SoundBufferTest, MixingRacesNoOperation) {
   done = true;
   callback.join();
   EXPECT_FALSE(survivor.IsPlaying());  // released by ReleaseAll
+}
+
+// Each operation on a playing buffer, then one Mix on a mixing thread. The
+// threads hand over by relaxed atomics, which give ThreadSanitizer no order
+// between them: an operation that touches the voice without the mixer's
+// lock is reported on the first turn.
+TEST_F(SoundBufferTest, EveryOperationTakesTheMixersLock) {
+  std::atomic<int> asked{0}, mixed{0};
+  std::thread callback([&] {
+    std::vector<std::int16_t> out(2 * 64);
+    for (int turn = 1;; ++turn) {
+      int a;
+      while ((a = asked.load(std::memory_order_relaxed)) >= 0 && a < turn) {
+      }
+      if (a < 0) return;
+      mixer->Mix(out.data(), 64);
+      mixed.store(turn, std::memory_order_relaxed);
+    }
+  });
+  SoundBuffer buffer;
+  ASSERT_TRUE(buffer.Create(1, 16, 22050, 2048));
+  int turn = 0;
+  const auto mixOnce = [&] {
+    asked.store(++turn, std::memory_order_relaxed);
+    while (mixed.load(std::memory_order_relaxed) < turn) {
+    }
+  };
+  Write(buffer, 0, std::vector<std::int16_t>(1024, 100));
+  mixOnce();
+  buffer.Play(true);
+  mixOnce();
+  buffer.SetVolume(50, 100);
+  mixOnce();
+  buffer.SetPos(512);
+  mixOnce();
+  EXPECT_TRUE(buffer.IsPlaying());
+  mixOnce();
+  EXPECT_LT(buffer.GetPos(), 2048u);
+  mixOnce();
+  buffer.Stop();
+  mixOnce();
+  buffer.Play(false);
+  mixOnce();
+  buffer.Release();
+  mixOnce();
+  asked.store(-1, std::memory_order_relaxed);
+  callback.join();
 }
 
 // Without an audio device there is no sound and no error: no mixer, buffers

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../debug/log_dir.h"
+#include "log_dir.h"
 #include "debug/LogStream.h"
 #include "files/version_info.h"
 

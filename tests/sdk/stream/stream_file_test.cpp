@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../debug/log_dir.h"
+#include "log_dir.h"
 #include "debug/LogStream.h"
 
 namespace {
