@@ -7,9 +7,11 @@
 #include "core/Question.h"
 #include "core/Timer.h"
 #include "core/Clock.h"
+#include "core/FrameGate.h"
 #include "data/Config.h"
 #include "directx/GameWindow.h"
 #include "directx/MovieState.h"
+#include "gui/QuitSignal.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
 
@@ -68,11 +70,17 @@ public:
     if (g_handle == m_handle) g_handle = nullptr;
   }
 
-  void Present(const sdk::graphic::Image& frame) override { GameWindow::Present(frame); }
+  // A frame equal to the one on the screen is not presented again; exposure,
+  // a new size and a full-screen switch present the screen image anyway.
+  void Present(const sdk::graphic::Image& frame) override {
+    if (gate_.Pass(frame)) GameWindow::Present(frame);
+  }
 
   bool Pump() override {
     input_ = KEY_NONE;
     SleepMs(1);
+    // The system asked the program to end: as a quit question answered yes.
+    if (sdk::gui::QuitSignalled() && m_handle) Quit();
     if (cInstanceGuard* guard = cInstanceGuard::Current(); guard && guard->TakeRaiseRequests()) Raise();
     if (!sdk::gui::PumpMessages()) return false;
     if (idle_.Elapsed() > 3000 && Config.hideCursor && active_) ShowMouseCursor(false);
@@ -106,7 +114,17 @@ public:
     if (m_handle) sdk::gui::Window::SendMessage(m_handle, sdk::gui::MessageType::Destroy);
   }
 
-  void ApplyScreenMode() override { SetFullScreen(Config.fullScreen != 0); }
+  void ApplyScreenMode() override {
+    SetFullScreen(Config.fullScreen != 0);
+    Show(ScreenImage);
+  }
+
+  sdk::gui::MessageResult OnMessage(const sdk::gui::Message& message) override {
+    const bool full = m_fullScreen;
+    const sdk::gui::MessageResult result = GameWindow::OnMessage(message);
+    if (full != m_fullScreen) Show(ScreenImage);
+    return result;
+  }
 
   void PostClose() override {
     if (!m_handle) return;
@@ -132,16 +150,17 @@ public:
         return 0;
       case MessageType::Size:
         Config.fullScreen = m_fullScreen ? 1 : 0;
+        Show(ScreenImage);
         break;
       case MessageType::Activate:
         active_ = message.code != 0;
         break;
       case MessageType::Paint:
         if (sdk::directx::IsMoviePlaying()) break;
-        GameWindow::Present(ScreenImage);
+        Show(ScreenImage);
         return 0;
       case MessageType::Close:
-        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) return DefaultProc(message);
+        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) Quit();
         return 0;
       default:
         break;
@@ -154,6 +173,17 @@ public:
   }
 
 private:
+  // Presents the frame again, unless a movie has the window.
+  void Show(const sdk::graphic::Image& frame) {
+    if (!sdk::directx::IsMoviePlaying()) GameWindow::Present(frame);
+  }
+
+  // Ends the program's loops: the window is destroyed and the quit message
+  // posted.
+  void Quit() {
+    if (m_handle) sdk::gui::Window::DestroyWindow(m_handle);
+  }
+
   // A later start asked for the window: restore it and bring it to the front.
   void Raise() {
     if (!m_handle) return;
@@ -167,6 +197,7 @@ private:
   int mouseY_ = 0;
   cTimer idle_;
   joy_latch_t latch_;
+  cFrameGate gate_;
 };
 
 cMainWindow* cMainWindow::Instance() {

@@ -169,7 +169,9 @@ void GameWindow::Present(const graphic::Image& image) {
   }
 
   int outWidth = 0, outHeight = 0;
-  const bool fit = m_fullScreen && SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
+  // Fitted to the size the window really has: a window manager may not give
+  // a full screen (or even a window) the size asked for.
+  const bool fit = SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
   const FrameLayout layout = FrameLayout::Make(width, height, outWidth, outHeight, fit);
   const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -181,7 +183,7 @@ void GameWindow::Present(const graphic::Image& image) {
 FrameLayout GameWindow::LayOutFrame(int frameWidth, int frameHeight) const {
   int outWidth = 0, outHeight = 0;
   if (m_handle) SDL_GetWindowSize(m_handle, &outWidth, &outHeight);
-  return FrameLayout::Make(frameWidth, frameHeight, outWidth, outHeight, m_fullScreen && m_handle);
+  return FrameLayout::Make(frameWidth, frameHeight, outWidth, outHeight, m_handle != nullptr);
 }
 
 }  // namespace sdk::directx

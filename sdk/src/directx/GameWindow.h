@@ -72,9 +72,9 @@ class GameWindow : public gui::Window {
   bool IsFullScreen() const { return m_fullScreen; }
 
   // Draws the whole image at the top-left corner of the client area, one
-  // image pixel to one window pixel; in a full screen whose size differs
-  // from the image, scaled to fit with its aspect kept and centred on black
-  // (FrameLayout::Make).
+  // image pixel to one window pixel; in a window or full screen whose real
+  // size differs from the image, scaled to fit with its aspect kept and
+  // centred on black (FrameLayout::Make).
   // Nothing without a window or for an empty image; SDL failures are not
   // reported.
   void Present(const graphic::Image& image);

@@ -1,0 +1,100 @@
+// One second of the screen loop on a still picture, with the real main window
+// (SDL's headless video driver unless SDL_VIDEODRIVER names another) and the
+// real clock: how often the window presents and how much processor time the
+// loop takes. Side by side, the same loop on a picture that changes every
+// turn, which the window must present every time.
+//
+// Counters: "presented" frames shown per second, "cpu_pct" processor time of
+// the process as a percentage of one core.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Clock.h"
+#include "core/FrameGate.h"
+#include "core/MainWindow.h"
+#include "mode/ModeBase.h"
+#include "mode/ScreenImage.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The real window, counting the frames it shows (its own rule: a frame that
+// differs from the one shown before).
+class CountingWindow : public cMainWindow {
+public:
+  explicit CountingWindow(cMainWindow* real) : real_(real) {}
+  void Present(const sdk::graphic::Image& frame) override {
+    if (gate_.Pass(frame)) ++shown;
+    real_->Present(frame);
+  }
+  bool Pump() override { return real_->Pump(); }
+  eKeyCode GetInput() override { return real_->GetInput(); }
+  int GetMouseX() override { return real_->GetMouseX(); }
+  int GetMouseY() override { return real_->GetMouseY(); }
+  void SetMousePos(int x, int y) override { real_->SetMousePos(x, y); }
+  bool IsCtrlDown() override { return real_->IsCtrlDown(); }
+  void Close() override { real_->Close(); }
+  void ApplyScreenMode() override { real_->ApplyScreenMode(); }
+  void PostClose() override { real_->PostClose(); }
+
+  long shown = 0;
+
+private:
+  cMainWindow* real_;
+  cFrameGate gate_;
+};
+
+// The reading loop's turn on a composed picture: input step, compose (a copy
+// of the scene), present, the idle pause.
+void IdleSecond(benchmark::State& state, bool changing) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  cClock::Replace(nullptr);
+  EnsureScreenImage();
+  cMainWindow::Install(nullptr);
+  CountingWindow window(cMainWindow::Instance());
+  cMainWindow::Install(&window);
+  sdk::graphic::Image scene(3, kScreenWidth, kScreenHeight);
+  for (int i = 0; i < scene.Size(); ++i) scene.Data()[i] = static_cast<unsigned char>(i * 7);
+
+  double cpu = 0, wall = 0;
+  long turns = 0;
+  for (auto _ : state) {
+    cModeBase::ResetFlags();
+    cModeBase mode;
+    window.shown = 0;
+    const double cpu0 = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) && mode.Update()) {
+      std::memcpy(ScreenImage.Data(), scene.Data(), size_t(scene.Size()));
+      if (changing) ScreenImage.Data()[turns % scene.Size()] ^= 0xFF;
+      mode.Present(ScreenImage, true);
+      mode.Wait();
+      ++turns;
+    }
+    cpu += CpuSeconds() - cpu0;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["presented"] = double(window.shown);
+  }
+  state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  state.counters["turns"] = double(turns) / double(state.iterations());
+  cMainWindow::Install(nullptr);
+}
+
+void BM_IdleSecond(benchmark::State& state) { IdleSecond(state, false); }
+void BM_ChangingSecond(benchmark::State& state) { IdleSecond(state, true); }
+
+BENCHMARK(BM_IdleSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangingSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
