@@ -9,7 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,12 @@
 #include "mode/ScreenImage.h"
 
 namespace {
+
+double WallSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 double CpuSeconds() {
   rusage usage{};
@@ -72,8 +79,8 @@ void IdleSecond(benchmark::State& state, bool changing) {
     cModeBase mode;
     window.shown = 0;
     const double cpu0 = CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) && mode.Update()) {
+    const double start = WallSeconds();
+    while (WallSeconds() - start < 1.0 && mode.Update()) {
       std::memcpy(ScreenImage.Data(), scene.Data(), size_t(scene.Size()));
       if (changing) ScreenImage.Data()[turns % scene.Size()] ^= 0xFF;
       mode.Present(ScreenImage, true);
@@ -81,7 +88,7 @@ void IdleSecond(benchmark::State& state, bool changing) {
       ++turns;
     }
     cpu += CpuSeconds() - cpu0;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wall += WallSeconds() - start;
     state.counters["presented"] = double(window.shown);
   }
   state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0;

@@ -180,7 +180,7 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
     EXPECT_NE(log.find("cannot start"), std::string::npos) << log;
     if (setup == "damaged archive") {
       // The log names the archive and why it could not be mounted.
-      EXPECT_EQ(CountOf(log, "/data/bad.dat\n"), 1u) << log;
+      EXPECT_EQ(CountOf(log, "\tFILE_PATH: " + (folder.Root() / "data" / "bad.dat").string() + "\n"), 1u) << log;
       EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
       EXPECT_NE(said.find("/data/bad.dat"), std::string::npos) << said;
     }

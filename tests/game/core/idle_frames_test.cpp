@@ -32,7 +32,7 @@ protected:
     TextTest::SetUp();
     cModeBase::ResetFlags();
     EnsureScreenImage();
-    WriteMng("sys_shortcut", {text_fixture::MakeLayer(text_fixture::SolidImage(1, 40, 16, 0xFFFFFF), 500, 550,
+    WriteMng("sys_shortcut", {sdk::graphic::MakeLayer(SolidImage(1, 40, 16, 0xFFFFFF), 500, 550,
                                                       "AUTO#mask")});
     cTextView::Install(&View());
   }
