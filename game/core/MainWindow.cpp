@@ -70,10 +70,12 @@ public:
     if (g_handle == m_handle) g_handle = nullptr;
   }
 
-  // A frame equal to the one on the screen is not presented again; exposure,
-  // a new size and a full-screen switch present the screen image anyway.
+  // A frame equal to the one on the screen is not presented again, and of
+  // another only the part that changed is drawn anew; exposure, a new size
+  // and a full-screen switch present the screen image whole.
   void Present(const sdk::graphic::Image& frame) override {
-    if (gate_.Pass(frame)) GameWindow::Present(frame);
+    sdk::directx::FrameRect changed;
+    if (gate_.Pass(frame, changed)) GameWindow::Present(frame, changed);
   }
 
   bool Pump() override {
@@ -173,9 +175,12 @@ public:
   }
 
 private:
-  // Presents the frame again, unless a movie has the window.
+  // Presents the frame again, whole, unless a movie has the window. The gate
+  // then compares the next frame with this one.
   void Show(const sdk::graphic::Image& frame) {
-    if (!sdk::directx::IsMoviePlaying()) GameWindow::Present(frame);
+    if (sdk::directx::IsMoviePlaying()) return;
+    gate_.Pass(frame);
+    GameWindow::Present(frame);
   }
 
   // Ends the program's loops: the window is destroyed and the quit message

@@ -168,7 +168,9 @@ TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOnAfterTheFailedLine) {
     EXPECT_EQ(core.loads, 1);
     EXPECT_EQ(core.saves, 1);  // the closing save, also when the last script ended
     EXPECT_EQ(core.snapshots, static_cast<int>(core.states.size()));
-    if (!sdk::debug::IsDebuggerPresent()) EXPECT_EQ(CountInLog(code), failedBefore + 1);
+    if (!sdk::debug::IsDebuggerPresent()) {
+      EXPECT_EQ(CountInLog(code), failedBefore + 1);
+    }
   }
 }
 
