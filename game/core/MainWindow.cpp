@@ -55,8 +55,12 @@ joy_state_t ReadJoystick() {
 // base that presents frames and switches full screen.
 class cMainWindow::impl : public cMainWindow, public sdk::directx::GameWindow {
 public:
-  impl() {
+  impl() { Open(); }
+
+  // Creates and shows the window.
+  void Open() {
     idle_.Reset();
+    gate_.Reset();
     sdk::gui::Window::CreateOption option;
     option.title = kMainWindowTitle;
     option.style = SDL_WINDOW_HIDDEN;
@@ -65,6 +69,7 @@ public:
     g_handle = m_handle;
     SDL_ShowWindow(m_handle);
   }
+  bool IsOpen() const { return m_handle != nullptr; }
 
   ~impl() {
     if (g_handle == m_handle) g_handle = nullptr;
@@ -205,10 +210,21 @@ private:
   cFrameGate gate_;
 };
 
+namespace {
+cMainWindow::impl& RealWindow() {
+  static cMainWindow::impl window;
+  return window;
+}
+}  // namespace
+
 cMainWindow* cMainWindow::Instance() {
   if (g_installed) return g_installed;
-  static impl window;
-  return &window;
+  return &RealWindow();
+}
+
+void cMainWindow::Reopen() {
+  impl& window = RealWindow();
+  if (!window.IsOpen()) window.Open();
 }
 
 void cMainWindow::Install(cMainWindow* window) { g_installed = window; }

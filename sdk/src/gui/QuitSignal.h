@@ -5,9 +5,9 @@
 
 namespace sdk::gui {
 
-// Installs the handlers for SIGTERM, SIGINT and SIGHUP (once; later calls do
-// nothing) and keeps SDL from installing its own, which would turn them into
-// a close request that asks the player first.
+// Installs the handlers for SIGTERM, SIGINT and SIGHUP and keeps SDL from
+// installing its own (call before SDL_Init), which would turn them into a
+// close request that asks the player first.
 void CatchQuitSignals();
 
 // True once one of those signals arrived. Async-signal-safe to set; read from

@@ -207,12 +207,25 @@ TEST_F(MainWindowTest, QuitSignalEndsThePumpWithoutAQuestion) {
   Config.noQuitConfirm = 0;
   int asked = 0;
   SetYesNoHook([&](const std::string&, const std::string&) { return ++asked, false; });
+  struct sigaction before[3];
+  const int signals[3] = {SIGTERM, SIGINT, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &before[i]);
+  const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+  const std::string savedHint = hint ? hint : "";
+
   sdk::gui::CatchQuitSignals();
   ASSERT_TRUE(window_->Pump());
   raise(SIGTERM);
-  EXPECT_FALSE(window_->Pump());
-  EXPECT_EQ(asked, 0);
-  EXPECT_EQ(cMainWindow::GetHandle(), nullptr);
+  const bool ended = !window_->Pump();
+  const bool closed = cMainWindow::GetHandle() == nullptr;
+
   sdk::gui::ResetQuitSignal();
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, hint ? savedHint.c_str() : nullptr);
   Config.noQuitConfirm = confirm;
+  cMainWindow::Reopen();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(cMainWindow::GetHandle(), nullptr);
 }
