@@ -104,6 +104,7 @@ bool GameWindow::MakeRenderer() {
     // through yet another OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_renderer = SDL_CreateRenderer(m_handle, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
   }
   if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) return m_renderer != nullptr;
   m_keepsPicture = (info.flags & SDL_RENDERER_SOFTWARE) != 0;

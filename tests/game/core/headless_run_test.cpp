@@ -100,6 +100,9 @@ public:
       if (!freopen("stderr.txt", "w", stderr)) _exit(122);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // No display: a message box must not wait for a person.
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
       setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
       alarm(120);  // a program that does not end by itself fails the test
       const std::string program = (root_ / "kestra").string();
