@@ -1,8 +1,9 @@
-// One second of the screen loop on a still picture, with the real main window
-// (SDL's headless video driver unless SDL_VIDEODRIVER names another) and the
-// real clock: how often the window presents and how much processor time the
-// loop takes. Side by side, the same loop on a picture that changes every
-// turn, which the window must present every time.
+// One second of the screen loop with the real main window (SDL's headless
+// video driver unless SDL_VIDEODRIVER names another, e.g. x11 under Xvfb) and
+// the real clock: how often the window presents and how much processor time
+// the loop takes. Side by side: a still picture (an idle page), a picture in
+// which only a 16 x 14 mark changes every turn (the page's wait indicator),
+// and a picture that changes everywhere every turn (a transition).
 //
 // Counters: "presented" frames shown per second, "cpu_pct" processor time of
 // the process as a percentage of one core.
@@ -60,9 +61,11 @@ private:
   cFrameGate gate_;
 };
 
+enum class change_t { none, mark, whole };
+
 // The reading loop's turn on a composed picture: input step, compose (a copy
 // of the scene), present, the idle pause.
-void IdleSecond(benchmark::State& state, bool changing) {
+void IdleSecond(benchmark::State& state, change_t change) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   cClock::Replace(nullptr);
   EnsureScreenImage();
@@ -71,6 +74,12 @@ void IdleSecond(benchmark::State& state, bool changing) {
   cMainWindow::Install(&window);
   sdk::graphic::Image scene(3, kScreenWidth, kScreenHeight);
   for (int i = 0; i < scene.Size(); ++i) scene.Data()[i] = static_cast<unsigned char>(i * 7);
+
+  // The window and its renderer are made before the measured seconds.
+  std::memcpy(ScreenImage.Data(), scene.Data(), size_t(scene.Size()));
+  cModeBase::ResetFlags();
+  cModeBase warm;
+  for (int i = 0; i < 5 && warm.Update(); ++i) warm.Present(ScreenImage, true);
 
   double cpu = 0, wall = 0;
   long turns = 0;
@@ -82,7 +91,13 @@ void IdleSecond(benchmark::State& state, bool changing) {
     const double start = WallSeconds();
     while (WallSeconds() - start < 1.0 && mode.Update()) {
       std::memcpy(ScreenImage.Data(), scene.Data(), size_t(scene.Size()));
-      if (changing) ScreenImage.Data()[turns % scene.Size()] ^= 0xFF;
+      const unsigned char flip = turns % 2 ? 0xFF : 0;
+      if (change == change_t::whole) {
+        for (int i = 0; i < ScreenImage.Size(); ++i) ScreenImage.Data()[i] ^= flip;
+      } else if (change == change_t::mark) {
+        for (int y = 536; y < 550; ++y)
+          for (int x = 744 * 3; x < 760 * 3; ++x) ScreenImage.Data()[y * ScreenImage.Stride() + x] ^= flip;
+      }
       mode.Present(ScreenImage, true);
       mode.Wait();
       ++turns;
@@ -96,11 +111,13 @@ void IdleSecond(benchmark::State& state, bool changing) {
   cMainWindow::Install(nullptr);
 }
 
-void BM_IdleSecond(benchmark::State& state) { IdleSecond(state, false); }
-void BM_ChangingSecond(benchmark::State& state) { IdleSecond(state, true); }
+void BM_StillSecond(benchmark::State& state) { IdleSecond(state, change_t::none); }
+void BM_MarkSecond(benchmark::State& state) { IdleSecond(state, change_t::mark); }
+void BM_WholeSecond(benchmark::State& state) { IdleSecond(state, change_t::whole); }
 
-BENCHMARK(BM_IdleSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ChangingSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StillSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MarkSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
