@@ -11,6 +11,7 @@
 #include "data/Config.h"
 #include "directx/GameWindow.h"
 #include "directx/MovieState.h"
+#include "gui/GtkHost.h"
 #include "gui/QuitSignal.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
@@ -49,6 +50,12 @@ joy_state_t ReadJoystick() {
   return state;
 }
 
+// A later start asked for the running copy's window.
+bool TakeRaiseRequest() {
+  cInstanceGuard* guard = cInstanceGuard::Current();
+  return guard && guard->TakeRaiseRequests();
+}
+
 }  // namespace
 
 // The real window: 800x600 client area, not resizable, over the game-window
@@ -68,6 +75,8 @@ public:
     Create(option);
     g_handle = m_handle;
     SDL_ShowWindow(m_handle);
+    // A dialog open above the window comes to the front instead.
+    sdk::gui::GtkHost::SetRaiseQuery(&TakeRaiseRequest);
   }
   bool IsOpen() const { return m_handle != nullptr; }
 
@@ -88,7 +97,7 @@ public:
     SleepMs(1);
     // The system asked the program to end: as a quit question answered yes.
     if (sdk::gui::QuitSignalled() && m_handle) Quit();
-    if (cInstanceGuard* guard = cInstanceGuard::Current(); guard && guard->TakeRaiseRequests()) Raise();
+    if (TakeRaiseRequest()) Raise();
     if (!sdk::gui::PumpMessages()) return false;
     if (idle_.Elapsed() > 3000 && Config.hideCursor && active_) ShowMouseCursor(false);
     if (eKeyCode code = PollJoystick(ReadJoystick(), latch_)) input_ = code;

@@ -23,9 +23,12 @@ namespace {
 constexpr Uint32 kInputFirst = SDL_KEYDOWN;
 constexpr Uint32 kInputLast = SDL_MULTIGESTURE;
 
+GtkHost::raise_query_t g_raiseQuery = nullptr;
+
 gboolean Tick(gpointer data) {
   try {
     if (QuitSignalled()) gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_CANCEL);
+    if (g_raiseQuery && g_raiseQuery()) gtk_window_present(GTK_WINDOW(data));
     GtkHost::KeepWindowsAlive();
   } catch (const std::exception& e) {
     using debug::operator<<;
@@ -85,6 +88,8 @@ int GtkHost::Run(WidgetHandle dialog, WindowHandle owner) {
   DropInput();
   return response;
 }
+
+void GtkHost::SetRaiseQuery(raise_query_t query) { g_raiseQuery = query; }
 
 void GtkHost::KeepWindowsAlive() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

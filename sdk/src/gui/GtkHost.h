@@ -38,6 +38,12 @@ class GtkHost {
   // sent so far.
   static void DropInput();
 
+  // A function asked at every tick while a dialog runs; when it answers true
+  // (a later start of the program asked for its window) the dialog comes to
+  // the front. Null: none.
+  using raise_query_t = bool (*)();
+  static void SetRaiseQuery(raise_query_t query);
+
   // Milliseconds between two ticks of KeepWindowsAlive while a dialog runs.
   static constexpr unsigned kTickMs = 15;
 };

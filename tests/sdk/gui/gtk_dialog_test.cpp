@@ -24,6 +24,7 @@
 #include "gui/QuitSignal.h"
 #include "gui/TrackBar.h"
 #include "strings/CodePage.h"
+#include "XStacking.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ class GtkDialogTest : public ::testing::Test {
     Window::DestroyWindow(screen_.GetHandle());
     fs::remove_all(folder_);
     SetMessageBoxHook(nullptr);
+    GtkHost::SetRaiseQuery(nullptr);
   }
 
   // Calls `act` every 20 ms while a dialog runs, after pushing an exposure,
@@ -233,6 +235,32 @@ TEST_F(GtkDialogTest, QuestionIsAnsweredOrCancelledByAQuitSignal) {
   });
   EXPECT_EQ(ShowMessageBox(screen_.GetHandle(), "?", "t", MessageBoxKind::YesNo), MessageBoxAnswer::No);
   ResetQuitSignal();
+}
+
+// A later start of the program while a dialog is open brings the dialog to
+// the front, above the game window.
+TEST_F(GtkDialogTest, RaiseRequestBringsTheDialogToTheFront) {
+  static int requests = 0;
+  GtkHost::SetRaiseQuery([] { return requests > 0 && requests-- > 0; });
+  const unsigned long game = XWindowOf(screen_.GetHandle());
+  ASSERT_NE(game, 0u);
+  bool gameOnTop = false, dialogOnTop = false;
+  Answer([&](GtkDialog* d) {
+    const unsigned long dialog = XWindowOf(GTK_WIDGET(d));
+    if (!gameOnTop) {  // the game window is put above the dialog first
+      SDL_RaiseWindow(screen_.GetHandle());
+      gameOnTop = XWindowAbove(game, dialog);
+      if (gameOnTop) requests = 1;
+      return false;
+    }
+    if (requests > 0) return false;
+    dialogOnTop = XWindowAbove(dialog, game);
+    gtk_dialog_response(d, GTK_RESPONSE_YES);
+    return true;
+  });
+  EXPECT_EQ(ShowMessageBox(screen_.GetHandle(), "?", "t", MessageBoxKind::YesNo), MessageBoxAnswer::Yes);
+  EXPECT_TRUE(gameOnTop);
+  EXPECT_TRUE(dialogOnTop);
 }
 
 // The controls of a settings page, filled and read through their wrappers
