@@ -1,18 +1,56 @@
 #include "core/Entry.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 #include "core/GameCore.h"
 #include "core/InstanceGuard.h"
 #include "core/MainWindow.h"
+#include "core/Question.h"
 #include "core/SystemCommand.h"
 #include "data/GameData.h"
 #include "data/ServiceLinks.h"
 #include "debug/FaultHandler.h"
 #include "debug/LogStream.h"
+#include "files/Files.h"
+#include "gui/QuitSignal.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
 #include "sound/SoundAction.h"
+#include "strings/CodePage.h"
+
+namespace {
+
+void LogError(const std::exception* e) {
+  using sdk::debug::operator<<;
+  if (e) {
+    sdk::debug::log_stream() << *e << std::endl;
+  } else {
+    sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl;
+  }
+}
+
+// Where the log goes, for a person to find it.
+std::string LogPlace() {
+  if (sdk::debug::IsDebuggerPresent()) return "the standard error stream";
+  std::error_code ignored;
+  const std::filesystem::path path = std::filesystem::absolute("debug.txt", ignored);
+  return sdk::strings::FromUtf8(path.string());
+}
+
+}  // namespace
+
+std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
+                                   const std::vector<std::string>& archives) {
+  std::string text = "Kestra? Kestra! cannot start: " + stage + ".\n";
+  if (!reason.empty()) text += reason + "\n";
+  const std::string data = sdk::files::Combine(sdk::files::GetModuleFolder(), "data");
+  if (!sdk::files::IsDirectory(data)) text += "The data folder " + data + " is missing.\n";
+  for (const std::string& archive : archives) text += "An archive could not be mounted: " + archive + "\n";
+  text += "The log is " + LogPlace() + ".";
+  return text;
+}
 
 void LinkShellServices() {
   cServiceLinks& links = cServiceLinks::Instance();
@@ -26,6 +64,7 @@ void LinkShellServices() {
 }
 
 int RunKestra() {
+  sdk::gui::CatchQuitSignals();
   sdk::debug::InstallFaultHandler();
 
   cInstanceGuard guard(cInstanceGuard::DefaultName());
@@ -33,21 +72,33 @@ int RunKestra() {
     guard.NotifyRunning();
     return 0;
   }
-  // Only the copy that runs the game writes the log.
-  ReportStartupErrors();
+  // Only the copy that runs the game writes the log, which starts empty.
+  sdk::debug::log_stream().flush();
+  const std::vector<std::string> archives = ReportStartupErrors();
 
   cMainWindow* window = nullptr;
+  const char* stage = "the main window cannot be opened";
+  std::string failure;  // what kept the game from starting, empty once it runs
   try {
     EnsureScreenImage();
     LinkShellServices();
     window = cMainWindow::Instance();
     cDebugWindow::Instance();
-    cGameCore::Instance()->Run();
+    stage = "the start script \"_init\" cannot be run";
+    cGameCore* core = cGameCore::Instance();
+    stage = nullptr;
+    core->Run();
   } catch (const std::exception& e) {
-    using sdk::debug::operator<<;
-    sdk::debug::log_stream() << e << std::endl;
+    LogError(&e);
+    if (stage) failure = DescribeStartupFailure(stage, e.what(), archives);
   } catch (...) {
-    sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl;
+    LogError(nullptr);
+    if (stage) failure = DescribeStartupFailure(stage, "", archives);
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s\n", sdk::strings::ToUtf8(failure).c_str());
+    sdk::debug::log_stream() << failure << std::endl;
+    ShowErrorMessage(failure);
   }
 
   // The sound workers end before anything they use goes away.
@@ -65,12 +116,11 @@ int RunKestra() {
       window->Close();
       window->Pump();
     } catch (const std::exception& e) {
-      using sdk::debug::operator<<;
-      sdk::debug::log_stream() << e << std::endl;
+      LogError(&e);
     } catch (...) {
-      sdk::debug::log_stream() << "ERROR: UNKNOWN" << std::endl;
+      LogError(nullptr);
     }
   }
   guard.Release();
-  return 0;
+  return failure.empty() ? 0 : 1;
 }

@@ -1,9 +1,14 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // The program: takes the single-instance guard (a later start raises the
-// running copy's window and ends), builds the main window, the debug window
-// and the game core, runs the game, logs whatever escapes it and shuts the
-// window down. Returns the exit code, 0 on every path.
+// running copy's window and ends), empties the log, builds the main window,
+// the debug window and the game core, runs the game, logs whatever escapes it
+// and shuts the window down. SIGTERM, SIGINT and SIGHUP end the game as a
+// quit question answered yes. Returns the exit code: 1 when the game could
+// not start (the window cannot be opened, "_init" cannot be run), which is
+// then told in a message box and on stderr; 0 on every other path.
 //
 // The program folder ("data", "save") is the folder of the running program
 // file; tests run a copy of the program placed in a temporary folder. The
@@ -13,3 +18,9 @@ int RunKestra();
 // Connects the services of the shell to the data services (screen mode,
 // sound volumes, view mode, the interpreter's snapshot).
 void LinkShellServices();
+
+// The text that tells why the game cannot start (CP936): the stage that
+// failed, the error's message, a missing data folder, each archive that could
+// not be mounted, and where the log is.
+std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
+                                   const std::vector<std::string>& archives);

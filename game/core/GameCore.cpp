@@ -15,6 +15,7 @@
 #include "mode/MainMode.h"
 #include "mode/ModeBase.h"
 #include "mode/SelectMode.h"
+#include "script/ScriptError.h"
 #include "screens/DebugWindow.h"
 #include "screens/KestraMode.h"
 #include "screens/MapMode.h"
@@ -110,15 +111,28 @@ void cGameCore::impl::Run() {
 
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   while (IsRunning() && cModeBase::ClearBreak()) {
+    const std::string start = GetPosition();
     try {
       Turn();
     } catch (const std::exception& e) {
       LogError(e);
       // When the last script has ended there is no line to step over: the
       // loop simply ends.
-      if (IsRunning()) Next();
+      if (IsRunning() && StandsOnFailedLine(e, start)) Next();
     }
   }
+}
+
+bool cGameCore::impl::StandsOnFailedLine(const std::exception& error, const std::string& start) {
+  const std::string now = GetPosition();
+  // A failed line names itself. A failed command has already been stepped
+  // over; a failed control word still stands on its line.
+  if (const auto* failed = dynamic_cast<const sdk::script::script_error*>(&error);
+      failed && !failed->SCRIPT_CODE.empty())
+    return now == failed->SCRIPT_LINE;
+  // Another error: the loop steps on only where the turn made no progress,
+  // so that it cannot fail on the same line for ever.
+  return now == start;
 }
 
 void cGameCore::impl::Start(const char* script) {

@@ -8,8 +8,10 @@ public:
   // The main loop: one turn after another (snapshot, fresh main reading mode,
   // one interpreter step, the state's own loop) while a script runs and the
   // application has not been asked to quit. An error escaping a turn is logged
-  // and the script goes on one line further. The base files are read before
-  // the first turn and written on every way out.
+  // and the script goes on with the line after the one that failed: the
+  // interpreter is moved one line on only when it still stands on the failed
+  // line (a failed control word), or when the turn made no progress. The base
+  // files are read before the first turn and written on every way out.
   virtual void Run() = 0;
   // Restarts the scripts at script, ends every open screen loop and writes
   // the base files.

@@ -41,6 +41,9 @@ protected:
 
 private:
   void Turn();
+  // After a turn that failed with `error`: true when the interpreter still
+  // stands on the line that failed. `start` is the position the turn began at.
+  bool StandsOnFailedLine(const std::exception& error, const std::string& start);
 
   sdk::smart_ptr<cStateBase> state_;
 };

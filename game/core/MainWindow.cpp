@@ -7,9 +7,12 @@
 #include "core/Question.h"
 #include "core/Timer.h"
 #include "core/Clock.h"
+#include "core/FrameGate.h"
 #include "data/Config.h"
 #include "directx/GameWindow.h"
 #include "directx/MovieState.h"
+#include "gui/GtkHost.h"
+#include "gui/QuitSignal.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
 
@@ -47,14 +50,24 @@ joy_state_t ReadJoystick() {
   return state;
 }
 
+// A later start asked for the running copy's window.
+bool TakeRaiseRequest() {
+  cInstanceGuard* guard = cInstanceGuard::Current();
+  return guard && guard->TakeRaiseRequests();
+}
+
 }  // namespace
 
 // The real window: 800x600 client area, not resizable, over the game-window
 // base that presents frames and switches full screen.
 class cMainWindow::impl : public cMainWindow, public sdk::directx::GameWindow {
 public:
-  impl() {
+  impl() { Open(); }
+
+  // Creates and shows the window.
+  void Open() {
     idle_.Reset();
+    gate_.Reset();
     sdk::gui::Window::CreateOption option;
     option.title = kMainWindowTitle;
     option.style = SDL_WINDOW_HIDDEN;
@@ -62,18 +75,29 @@ public:
     Create(option);
     g_handle = m_handle;
     SDL_ShowWindow(m_handle);
+    // A dialog open above the window comes to the front instead.
+    sdk::gui::GtkHost::SetRaiseQuery(&TakeRaiseRequest);
   }
+  bool IsOpen() const { return m_handle != nullptr; }
 
   ~impl() {
     if (g_handle == m_handle) g_handle = nullptr;
   }
 
-  void Present(const sdk::graphic::Image& frame) override { GameWindow::Present(frame); }
+  // A frame equal to the one on the screen is not presented again, and of
+  // another only the part that changed is drawn anew; exposure, a new size
+  // and a full-screen switch present the screen image whole.
+  void Present(const sdk::graphic::Image& frame) override {
+    sdk::directx::FrameRect changed;
+    if (gate_.Pass(frame, changed)) GameWindow::Present(frame, changed);
+  }
 
   bool Pump() override {
     input_ = KEY_NONE;
     SleepMs(1);
-    if (cInstanceGuard* guard = cInstanceGuard::Current(); guard && guard->TakeRaiseRequests()) Raise();
+    // The system asked the program to end: as a quit question answered yes.
+    if (sdk::gui::QuitSignalled() && m_handle) Quit();
+    if (TakeRaiseRequest()) Raise();
     if (!sdk::gui::PumpMessages()) return false;
     if (idle_.Elapsed() > 3000 && Config.hideCursor && active_) ShowMouseCursor(false);
     if (eKeyCode code = PollJoystick(ReadJoystick(), latch_)) input_ = code;
@@ -106,7 +130,17 @@ public:
     if (m_handle) sdk::gui::Window::SendMessage(m_handle, sdk::gui::MessageType::Destroy);
   }
 
-  void ApplyScreenMode() override { SetFullScreen(Config.fullScreen != 0); }
+  void ApplyScreenMode() override {
+    SetFullScreen(Config.fullScreen != 0);
+    Show(ScreenImage);
+  }
+
+  sdk::gui::MessageResult OnMessage(const sdk::gui::Message& message) override {
+    const bool full = m_fullScreen;
+    const sdk::gui::MessageResult result = GameWindow::OnMessage(message);
+    if (full != m_fullScreen) Show(ScreenImage);
+    return result;
+  }
 
   void PostClose() override {
     if (!m_handle) return;
@@ -132,16 +166,17 @@ public:
         return 0;
       case MessageType::Size:
         Config.fullScreen = m_fullScreen ? 1 : 0;
+        Show(ScreenImage);
         break;
       case MessageType::Activate:
         active_ = message.code != 0;
         break;
       case MessageType::Paint:
         if (sdk::directx::IsMoviePlaying()) break;
-        GameWindow::Present(ScreenImage);
+        Show(ScreenImage);
         return 0;
       case MessageType::Close:
-        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) return DefaultProc(message);
+        if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) Quit();
         return 0;
       default:
         break;
@@ -154,6 +189,20 @@ public:
   }
 
 private:
+  // Presents the frame again, whole, unless a movie has the window. The gate
+  // then compares the next frame with this one.
+  void Show(const sdk::graphic::Image& frame) {
+    if (sdk::directx::IsMoviePlaying()) return;
+    gate_.Pass(frame);
+    GameWindow::Present(frame);
+  }
+
+  // Ends the program's loops: the window is destroyed and the quit message
+  // posted.
+  void Quit() {
+    if (m_handle) sdk::gui::Window::DestroyWindow(m_handle);
+  }
+
   // A later start asked for the window: restore it and bring it to the front.
   void Raise() {
     if (!m_handle) return;
@@ -167,12 +216,24 @@ private:
   int mouseY_ = 0;
   cTimer idle_;
   joy_latch_t latch_;
+  cFrameGate gate_;
 };
+
+namespace {
+cMainWindow::impl& RealWindow() {
+  static cMainWindow::impl window;
+  return window;
+}
+}  // namespace
 
 cMainWindow* cMainWindow::Instance() {
   if (g_installed) return g_installed;
-  static impl window;
-  return &window;
+  return &RealWindow();
+}
+
+void cMainWindow::Reopen() {
+  impl& window = RealWindow();
+  if (!window.IsOpen()) window.Open();
 }
 
 void cMainWindow::Install(cMainWindow* window) { g_installed = window; }

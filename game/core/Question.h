@@ -2,11 +2,11 @@
 #include <functional>
 #include <string>
 
-// Caption of every yes/no question of the game.
+// Caption that the yes/no hook receives with every question of the game.
 extern const char* const kQuestionCaption;
 
-// Asks a yes/no question owned by the main window (texts in CP936). True for
-// yes. When no box can be shown (no message system on this display) the
+// Asks a yes/no question (text in CP936) in a message box titled like the main
+// window and above it. True for yes. When no box can be shown (no display) the
 // failure is logged and `unanswered` is the answer.
 bool AskYesNo(const char* text, bool unanswered = false);
 
@@ -14,3 +14,7 @@ bool AskYesNo(const char* text, bool unanswered = false);
 // function restores the box. The function gets the text and the caption.
 using yes_no_hook_t = std::function<bool(const std::string& text, const std::string& caption)>;
 void SetYesNoHook(yes_no_hook_t hook);
+
+// Tells the player of an error (text in CP936) in a message box titled like
+// the main window; nothing where no box can be shown.
+void ShowErrorMessage(const std::string& text);

@@ -37,6 +37,7 @@ void cScriptedWindow::AddIdle(int count) {
 
 void cScriptedWindow::Present(const sdk::graphic::Image& frame) {
   ++presents_;
+  if (gate_.Pass(frame)) ++shown_;
   if (!keepFrames_ || !frame.IsValid()) return;
   sdk::graphic::Image copy;
   sdk::graphic::Copy(copy, frame);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/FrameGate.h"
 #include "core/MainWindow.h"
 
 // A main window for tests and headless runs: each Pump takes the next
@@ -43,6 +44,9 @@ public:
   // Copies of the presented frames, oldest first.
   const std::vector<sdk::graphic::Image>& Frames() const { return frames_; }
   size_t PresentCount() const { return presents_; }
+  // Presented frames that the real window would show: those whose picture
+  // differs from the frame shown before (cFrameGate).
+  size_t ShownCount() const { return shown_; }
   size_t PumpCount() const { return pumps_; }
   size_t Remaining() const { return script_.size(); }
   int CloseCount() const { return closes_; }
@@ -73,6 +77,8 @@ private:
   int x_ = 0, y_ = 0;
   bool ctrl_ = false;
   size_t presents_ = 0;
+  size_t shown_ = 0;
+  cFrameGate gate_;
   size_t pumps_ = 0;
   int closes_ = 0;
   int screenModes_ = 0;

@@ -35,21 +35,33 @@ void DeferStartupError(std::exception_ptr error, const std::string& detail) {
   StartupErrors().push_back({std::move(error), detail});
 }
 
-void ReportStartupErrors() {
+std::vector<std::string> ReportStartupErrors() {
   std::vector<startup_error_t> errors;
   errors.swap(StartupErrors());
+  std::vector<std::string> summary;
   for (const startup_error_t& kept : errors) {
     std::ostream& log = sdk::debug::log_stream();
+    std::string line;
     try {
       std::rethrow_exception(kept.error);
     } catch (const std::exception& e) {
       using sdk::debug::operator<<;
       log << e;
+      line = e.what();
     } catch (...) {
       log << "ERROR: UNKNOWN" << std::endl;
+      line = "UNKNOWN";
     }
     log << kept.detail << std::endl;
+    // The detail's lines, tabs and line ends as single blanks.
+    for (char c : kept.detail) {
+      const char blank = c == '\t' || c == '\n' ? ' ' : c;
+      if (blank != ' ' || (!line.empty() && line.back() != ' ')) line += blank;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    summary.push_back(line);
   }
+  return summary;
 }
 
 cGameData* cGameData::Instance() {

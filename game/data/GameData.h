@@ -67,4 +67,5 @@ protected:
 // Keeps an error; `detail` (complete lines) follows its record in the log.
 void DeferStartupError(std::exception_ptr error, const std::string& detail = {});
 // Writes the kept errors to the diagnostic log, in order, and forgets them.
-void ReportStartupErrors();
+// Returns each as one line: its message and its detail.
+std::vector<std::string> ReportStartupErrors();

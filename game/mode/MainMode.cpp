@@ -59,20 +59,38 @@ void cMainMode::Run() {
   ShowSpot(SystemCommand::QLOAD, !IsViewMode());
   SetActive(textShown);
 
+  // The frame last composed: it is composed again only when something in it
+  // may have changed (a command ran, the scene or text moves, the spots'
+  // look or the indicator's frame changed).
+  bool composed = false;
+  bool sceneBusy = false;
+  bool typing = false;
+  struct look_t {
+    int focus;
+    bool active, label;
+    bool operator==(const look_t&) const = default;
+  } shown{};
   while (Update()) {
     SetShowLabel(!Config.noPopupHelp);
     const int command = GetCommand();
     ExecuteSystemCommand(command);
     const bool skipping = IsSkipping();
     const bool autoMode = IsAutoMode();
-    SetActive(textShown && !skipping && !autoMode);
+    const bool active = textShown && !skipping && !autoMode;
+    SetActive(active);
     if (skipping) {
       text->Finish();
       scene->Finish();
     }
-    const bool sceneBusy = scene->Render(ScreenImage);
-    const bool typing = text->Render(ScreenImage, true, skipping, autoMode);
-    Present(ScreenImage, true);
+    const look_t look{GetFocus(), active, !Config.noPopupHelp};
+    if (!composed || command != 0 || sceneBusy || typing || look != shown ||
+        !text->SkipTurn(true, skipping, autoMode)) {
+      sceneBusy = scene->Render(ScreenImage);
+      typing = text->Render(ScreenImage, true, skipping, autoMode);
+      Present(ScreenImage, true);
+      composed = true;
+      shown = look;
+    }
 
     if (!textShown && !sceneBusy) break;
     if (skipping) break;

@@ -37,10 +37,21 @@ void cAnime::Draw(sdk::graphic::Image& target) {
   if (frames.empty()) return;
   const sdk::graphic::ImageSet& frame = frames[index];
   sdk::graphic::BlendBlt(target, frame.image, frame.info.x, frame.info.y);
+  drawn = index;
   if (timer.Elapsed() > delay) {
     ++index;
     Reset();
   }
+}
+
+bool cAnime::Skip() {
+  if (frames.empty()) return true;
+  if (drawn != index) return false;
+  if (timer.Elapsed() > delay) {
+    ++index;
+    Reset();
+  }
+  return true;
 }
 
 void cAnime::Reset() {

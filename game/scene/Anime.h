@@ -28,6 +28,11 @@ public:
   // Blends the current frame onto target (Normal, opacity 255) and moves on
   // when its time is up. Allocates nothing.
   void Draw(sdk::graphic::Image& target);
+  // A turn without Draw, when the next Draw would draw the frame the last one
+  // drew: moves on when the frame's time is up, as that Draw would, and
+  // returns true. False (nothing done) before the first Draw and when another
+  // frame is due to be drawn.
+  bool Skip();
 
 private:
   // Wraps the index, takes its frame's duration and restarts the stopwatch.
@@ -37,4 +42,5 @@ private:
   cTimer timer;
   int index = 0;
   int delay = 0;
+  int drawn = -1;  // the frame the last Draw drew
 };

@@ -85,6 +85,7 @@ void cTextView::impl::Layout() {
   namePrinter.outline = textComposer.outline = Config.fontOutline != 0;
   namePrinter.shadow = textComposer.shadow = Config.fontShadow != 0;
 
+  drawnValid = false;
   sdk::graphic::Copy(nameImage, nameSource);
   sdk::graphic::Copy(textImage, baseSource);
   nameShown = !message.name.empty();
@@ -118,6 +119,7 @@ bool cTextView::impl::Show(const message_t& shown, bool playVoice, bool read) {
 }
 
 void cTextView::impl::Reveal(int count) {
+  if (count > shownGlyphs) drawnValid = false;
   for (int i = shownGlyphs; i < count; ++i) glyphs[static_cast<size_t>(i)].Draw(textImage, textX, textY);
   shownGlyphs = std::max(shownGlyphs, count);
 }
@@ -134,15 +136,24 @@ bool cTextView::impl::Render(sdk::graphic::Image& target, bool drawIndicator, bo
   if (nameShown) sdk::graphic::BlendBlt(target, nameImage, nameX, nameY);
   if (textShown) sdk::graphic::BlendBlt(target, textImage, baseX, baseY);
   const bool typing = shownGlyphs < n;
-  if (drawIndicator && textShown) {
-    if (skipping)
-      skipAnime.Draw(target);
-    else if (autoMode)
-      autoAnime.Draw(target);
-    else if (!typing)
-      waitAnime.Draw(target);
-  }
+  cAnime* indicator = Indicator(drawIndicator, skipping, autoMode, typing);
+  if (indicator) indicator->Draw(target);
+  drawnValid = true;
+  drawnIndicator = indicator;
   return typing;
+}
+
+cAnime* cTextView::impl::Indicator(bool drawIndicator, bool skipping, bool autoMode, bool typing) {
+  if (!drawIndicator || !textShown) return nullptr;
+  if (skipping) return &skipAnime;
+  if (autoMode) return &autoAnime;
+  return typing ? nullptr : &waitAnime;
+}
+
+bool cTextView::impl::SkipTurn(bool drawIndicator, bool skipping, bool autoMode) {
+  if (!drawnValid || shownGlyphs < static_cast<int>(glyphs.size())) return false;
+  cAnime* indicator = Indicator(drawIndicator, skipping, autoMode, false);
+  return indicator == drawnIndicator && (!indicator || indicator->Skip());
 }
 
 void cTextView::impl::Finish() { Reveal(static_cast<int>(glyphs.size())); }
@@ -151,6 +162,7 @@ void cTextView::impl::Clear() {
   if (!Config.keepVoiceOnPage) cSoundAction::Instance()->Stop(kVoiceChannel);
   // The page is gone: a later layout (new settings) must not show it again.
   message = message_t();
+  drawnValid = false;
   nameShown = false;
   textShown = false;
   glyphs.clear();

@@ -40,6 +40,12 @@ public:
   // (page complete) wait indicator. True while sprites are still due.
   virtual bool Render(sdk::graphic::Image& target, bool drawIndicator, bool skipping,
                       bool autoMode) = 0;
+  // A loop turn that leaves the window's picture as it is: true when Render
+  // with these arguments would draw just what the last Render drew (no
+  // sprite due, the same indicator in the same frame, nothing shown,
+  // revealed, laid out or cleared since); the indicator then moves on in time
+  // as that Render would have moved it. False: this turn must Render.
+  virtual bool SkipTurn(bool drawIndicator, bool skipping, bool autoMode) = 0;
   // Reveals the rest of the page at once.
   virtual void Finish() = 0;
   // Hides the window and forgets its page (Relayout keeps it hidden), stops

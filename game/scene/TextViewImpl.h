@@ -18,6 +18,7 @@ public:
   bool Show(const message_t& message, bool playVoice, bool alreadyRead) override;
   bool Render(sdk::graphic::Image& target, bool drawIndicator, bool skipping,
               bool autoMode) override;
+  bool SkipTurn(bool drawIndicator, bool skipping, bool autoMode) override;
   void Finish() override;
   void Clear() override;
   void SetFontSize(int height) override;
@@ -51,6 +52,12 @@ public:
 
 private:
   void Layout();
+  // The indicator Render draws with these arguments; null for none.
+  cAnime* Indicator(bool drawIndicator, bool skipping, bool autoMode, bool typing);
+
+  // What the last Render drew: valid until the page changes.
+  bool drawnValid = false;
+  const cAnime* drawnIndicator = nullptr;
   // Draws sprites [shownGlyphs, count) into textImage.
   void Reveal(int count);
 };

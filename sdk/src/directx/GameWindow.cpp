@@ -17,6 +17,20 @@ using gui::MessageType;
 
 namespace {
 
+// True when the current OpenGL context is drawn by the processor (Mesa's
+// llvmpipe, softpipe or swrast).
+bool IsSoftwareRasterizer() {
+  using get_string_t = const unsigned char* (*)(unsigned);
+  constexpr unsigned kRendererName = 0x1F01;  // GL_RENDERER
+  const auto getString = reinterpret_cast<get_string_t>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kRendererName) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (SDL_strstr(text, soft)) return true;
+  return false;
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
@@ -76,6 +90,25 @@ void GameWindow::DropRenderer() {
   m_renderer = nullptr;
   m_textureFormat = 0;
   m_textureWidth = m_textureHeight = 0;
+  m_keepsPicture = false;
+  m_drawnWidth = m_drawnHeight = 0;
+}
+
+bool GameWindow::MakeRenderer() {
+  m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
+  SDL_RendererInfo info{};
+  if (m_renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+      SDL_strncmp(info.name, "opengl", 6) == 0 && IsSoftwareRasterizer()) {
+    SDL_DestroyRenderer(m_renderer);
+    // The software renderer's picture goes to the X server directly, not
+    // through yet another OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_renderer = SDL_CreateRenderer(m_handle, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
+  }
+  if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) return m_renderer != nullptr;
+  m_keepsPicture = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return true;
 }
 
 MessageResult GameWindow::OnMessage(const Message& message) {
@@ -131,12 +164,15 @@ void GameWindow::SetFullScreen(bool full) {
   }
 }
 
-void GameWindow::Present(const graphic::Image& image) {
+void GameWindow::Present(const graphic::Image& image) { PresentPart(image, nullptr); }
+
+void GameWindow::Present(const graphic::Image& image, const FrameRect& changed) {
+  PresentPart(image, &changed);
+}
+
+void GameWindow::PresentPart(const graphic::Image& image, const FrameRect* changed) {
   if (!m_handle || !image.IsValid()) return;
-  if (!m_renderer) {
-    m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
-    if (!m_renderer) return;
-  }
+  if (!m_renderer && !MakeRenderer()) return;
   const int width = image.Width();
   const int height = image.Height();
   const graphic::BitmapInfo* info = graphic::GetBitmapInfo(image.Depth(), width, height);
@@ -155,9 +191,22 @@ void GameWindow::Present(const graphic::Image& image) {
     m_textureFormat = format;
     m_textureWidth = width;
     m_textureHeight = height;
+    changed = nullptr;
+  }
+  SDL_Rect part{0, 0, width, height};
+  if (changed && direct) {
+    const int left = std::max(changed->x, 0);
+    const int top = std::max(changed->y, 0);
+    const int right = std::min<std::int64_t>(std::int64_t(changed->x) + changed->width, width);
+    const int bottom = std::min<std::int64_t>(std::int64_t(changed->y) + changed->height, height);
+    if (left >= right || top >= bottom) return;
+    part = {left, top, right - left, bottom - top};
+  } else {
+    changed = nullptr;
   }
   if (direct) {
-    SDL_UpdateTexture(m_texture, nullptr, image.Data(), info->pitch);
+    SDL_UpdateTexture(m_texture, &part, image.Data() + std::size_t(part.y) * info->pitch + part.x * info->depth,
+                      info->pitch);
   } else {
     SDL_Surface* surface = graphic::CreateImageSurface(image);
     if (!surface) return;
@@ -169,19 +218,29 @@ void GameWindow::Present(const graphic::Image& image) {
   }
 
   int outWidth = 0, outHeight = 0;
-  const bool fit = m_fullScreen && SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
+  // Fitted to the size the window really has: a window manager may not give
+  // a full screen (or even a window) the size asked for.
+  const bool fit = SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
   const FrameLayout layout = FrameLayout::Make(width, height, outWidth, outHeight, fit);
-  const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
-  SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+  const bool oneToOne = layout.width == width && layout.height == height;
+  if (changed && m_keepsPicture && oneToOne && outWidth == m_drawnWidth && outHeight == m_drawnHeight) {
+    const SDL_Rect target{layout.x + part.x, layout.y + part.y, part.w, part.h};
+    SDL_RenderCopy(m_renderer, m_texture, &part, &target);
+  } else {
+    const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+  }
   SDL_RenderPresent(m_renderer);
+  m_drawnWidth = outWidth;
+  m_drawnHeight = outHeight;
 }
 
 FrameLayout GameWindow::LayOutFrame(int frameWidth, int frameHeight) const {
   int outWidth = 0, outHeight = 0;
   if (m_handle) SDL_GetWindowSize(m_handle, &outWidth, &outHeight);
-  return FrameLayout::Make(frameWidth, frameHeight, outWidth, outHeight, m_fullScreen && m_handle);
+  return FrameLayout::Make(frameWidth, frameHeight, outWidth, outHeight, m_handle != nullptr);
 }
 
 }  // namespace sdk::directx

@@ -55,6 +55,15 @@ struct FrameLayout {
 //   Maximize                       SetFullScreen(true); the window is not
 //                                  left maximized
 // Main thread only.
+// A rectangle of frame pixels.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const FrameRect&) const = default;
+};
+
 class GameWindow : public gui::Window {
  public:
   GameWindow() = default;
@@ -72,12 +81,18 @@ class GameWindow : public gui::Window {
   bool IsFullScreen() const { return m_fullScreen; }
 
   // Draws the whole image at the top-left corner of the client area, one
-  // image pixel to one window pixel; in a full screen whose size differs
-  // from the image, scaled to fit with its aspect kept and centred on black
-  // (FrameLayout::Make).
+  // image pixel to one window pixel; in a window or full screen whose real
+  // size differs from the image, scaled to fit with its aspect kept and
+  // centred on black (FrameLayout::Make).
   // Nothing without a window or for an empty image; SDL failures are not
   // reported.
   void Present(const graphic::Image& image);
+  // The same for an image that differs from the one this window presented
+  // last only inside `changed`: only that part is uploaded and, where the
+  // renderer keeps the window's picture between frames and the frame is shown
+  // one to one in an output of unchanged size, drawn. Otherwise (a new size,
+  // depth or renderer) the image is presented whole.
+  void Present(const graphic::Image& image, const FrameRect& changed);
 
   // The layout Present gives a frame of the size given now, in window
   // coordinates (SDL_GetWindowSize; without a window, one to one).
@@ -96,12 +111,22 @@ class GameWindow : public gui::Window {
 
  private:
   void DropRenderer();
+  // The renderer of the window: the system's default, except that where
+  // that is OpenGL drawn by the processor (no graphics hardware, e.g. under
+  // Xvfb) SDL's own software renderer on a plain X framebuffer takes its
+  // place, which keeps the picture and can redraw a part. SDL_RENDER_DRIVER,
+  // when set, is followed as it stands.
+  bool MakeRenderer();
+  void PresentPart(const graphic::Image& image, const FrameRect* changed);
 
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
   std::uint32_t m_textureFormat = 0;
   int m_textureWidth = 0;
   int m_textureHeight = 0;
+  bool m_keepsPicture = false;  // the renderer draws into a kept picture
+  int m_drawnWidth = 0;         // output size at the last present, 0 before
+  int m_drawnHeight = 0;
 };
 
 }  // namespace sdk::directx

@@ -133,29 +133,61 @@ protected:
 
 class GameCoreTest : public ModeFlagsTest {};
 
-TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOn) {
-  const size_t errorsBefore = CountInLog("ERROR: ");
-  const size_t failedBefore = CountInLog("SCRIPT_CODE: .no_such_word\n");
+// After a failed line the loop goes on with the line after it: a failed
+// command has already been stepped over, a failed control word still stands
+// on its line and is passed.
+TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOnAfterTheFailedLine) {
+  using pages_t = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* script;
+    const char* failed;  // SCRIPT_CODE of the failed line
+    pages_t pages;
+  } cases[] = {
+      {".no_such_word\nAnn:ann_001:AN\nHello\n\nlast\n", ".no_such_word",
+       {{"Ann:ann_001:AN", "Hello"}, {"last"}}},
+      {"first\n.no_such_word\nsecond\nthird\n\nlast\n", ".no_such_word",
+       {{"first"}, {"second", "third"}, {"last"}}},
+      {"first\n.goto #nowhere\nafter\n\nlast\n", ".goto #nowhere", {{"first"}, {"after"}, {"last"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string code = std::string("SCRIPT_CODE: ") + c.failed + "\n";
+    const size_t failedBefore = CountInLog(code);
+    TestCore core;
+    core.scripts["_init"] = c.script;
+    core.ScriptExecution::Load("_init");
+    core.Run();
+
+    // Every turn had a fresh state, and the last script's end leaves the
+    // loop without an error from stepping an empty stack.
+    pages_t seen;
+    for (auto& state : core.states)
+      if (!state->lines.empty()) seen.push_back(state->lines);
+    EXPECT_EQ(seen, c.pages);
+    EXPECT_FALSE(core.IsRunning());
+    EXPECT_EQ(core.loads, 1);
+    EXPECT_EQ(core.saves, 1);  // the closing save, also when the last script ended
+    EXPECT_EQ(core.snapshots, static_cast<int>(core.states.size()));
+    if (!sdk::debug::IsDebuggerPresent()) {
+      EXPECT_EQ(CountInLog(code), failedBefore + 1);
+    }
+  }
+}
+
+// An error that names no script line (here the state's own) moves the
+// interpreter only when the turn made no progress.
+TEST_F(GameCoreTest, StateErrorsLoseNoLine) {
   TestCore core;
-  core.scripts["_init"] = "first\n.no_such_word\nskipped\nafter\n\nlast\n";
+  core.scripts["_init"] = "one\n\ntwo\n\nthree\n";
+  core.setupState = [](RecordingState& state) {
+    state.onRun = [] { throw std::runtime_error("state"); };
+  };
   core.ScriptExecution::Load("_init");
   core.Run();
-
-  // The failing line and the one after it are passed over; every turn had a
-  // fresh state, and the last script's end leaves the loop without an error
-  // from stepping an empty stack.
-  std::vector<std::vector<std::string>> seen;
+  std::vector<std::string> seen;
   for (auto& state : core.states)
-    if (!state->lines.empty()) seen.push_back(state->lines);
-  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"first"}, {"after"}, {"last"}}));
-  EXPECT_FALSE(core.IsRunning());
-  EXPECT_EQ(core.loads, 1);
-  EXPECT_EQ(core.saves, 1);  // the closing save, also when the last script ended
-  EXPECT_EQ(core.snapshots, static_cast<int>(core.states.size()));
-  if (!sdk::debug::IsDebuggerPresent()) {
-    EXPECT_GT(CountInLog("ERROR: "), errorsBefore);
-    EXPECT_EQ(CountInLog("SCRIPT_CODE: .no_such_word\n"), failedBefore + 1);  // the failing line
-  }
+    for (const std::string& line : state->lines) seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,21 +89,44 @@ public:
 
   // Runs the program headless in its folder with the guard name given;
   // returns its exit status (-1 when it did not exit normally).
-  int Run(const std::string& guard) {
+  int Run(const std::string& guard) { return Wait(Start(guard)); }
+
+  // Starts the program as Run does; its stderr goes to the file "stderr.txt"
+  // of the folder.
+  pid_t Start(const std::string& guard) {
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(root_.c_str()) != 0) _exit(120);
+      if (!freopen("stderr.txt", "w", stderr)) _exit(122);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // No display: a message box must not wait for a person.
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
       setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
       alarm(120);  // a program that does not end by itself fails the test
       const std::string program = (root_ / "kestra").string();
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(121);
     }
+    return child;
+  }
+
+  static int Wait(pid_t child, int options = 0) {
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    if (child < 0 || waitpid(child, &status, options) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Copies the reading mode's frame sets of the sample game: its shortcut
+  // bar, the message box and the box's wait, skip and auto marks.
+  void AddReadingFrames() {
+    const fs::path frames = fs::path(KESTRA_BINARY_DIR) / "sample" / "tree" / "system";
+    for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"}) {
+      const fs::path source = frames / (std::string(name) + ".mng");
+      ASSERT_TRUE(fs::is_regular_file(source)) << source << " missing: build the target sample_data";
+      fs::copy_file(source, root_ / "data" / "system" / source.filename());
+    }
   }
 
 private:
@@ -112,14 +137,7 @@ std::string GuardName() { return "kestra-test-" + std::to_string(getpid()); }
 
 TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
   ProgramFolder folder;
-  // The frame sets of the reading mode: its shortcut bar, the message box and
-  // the box's wait, skip and auto marks.
-  const fs::path frames = fs::path(KESTRA_BINARY_DIR) / "sample" / "tree" / "system";
-  for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"}) {
-    const fs::path source = frames / (std::string(name) + ".mng");
-    ASSERT_TRUE(fs::is_regular_file(source)) << source << " missing: build the target sample_data";
-    fs::copy_file(source, folder.Root() / "data" / "system" / source.filename());
-  }
+  ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", ".data G1 score\n?$score = 42\n");
   ASSERT_EQ(folder.Run(GuardName()), 0);
 
@@ -138,16 +156,74 @@ TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
   EXPECT_EQ(bank.substr(36, 4), std::string("\x2A\0\0\0", 4));
 }
 
-TEST(HeadlessRun, MissingInitScriptIsLoggedAndExitsCleanly) {
+// A game that cannot start says what failed and where the log is, on stderr
+// and in the log, and ends with status 1; it writes no save files.
+TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
+  const struct {
+    const char* setup;
+    const char* named;  // a part of the message
+  } cases[] = {
+      {"no data folder", "/data is missing.\n"},
+      {"empty data folder", "\"_init\" cannot be run"},
+      {"damaged archive", "An archive could not be mounted: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup);
+    ProgramFolder folder;
+    const std::string setup = c.setup;
+    if (setup == "no data folder") fs::remove_all(folder.Root() / "data");
+    if (setup == "damaged archive") WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
+    ASSERT_EQ(folder.Run(GuardName()), 1);
+    const std::string said = ReadFile(folder.Root() / "stderr.txt");
+    EXPECT_NE(said.find("cannot start"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_NE(said.find("The log is " + (folder.Root() / "debug.txt").string() + "."), std::string::npos)
+        << said;
+    const std::string log = ReadFile(folder.Root() / "debug.txt");
+    EXPECT_NE(log.find("cannot start"), std::string::npos) << log;
+    if (setup == "damaged archive") {
+      // The log names the archive and why it could not be mounted.
+      EXPECT_EQ(CountOf(log, "\tFILE_PATH: " + (folder.Root() / "data" / "bad.dat").string() + "\n"), 1u) << log;
+      EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
+      EXPECT_NE(said.find("/data/bad.dat"), std::string::npos) << said;
+    }
+    EXPECT_FALSE(fs::exists(folder.Root() / "save" / "static.dat"));
+  }
+}
+
+// SIGTERM, as a desktop logging out sends it, ends a game that waits for the
+// player: no question, the closing save, status 0. The log of an earlier run
+// is gone from the start.
+TEST(HeadlessRun, QuitSignalEndsAWaitingGameWithTheClosingSave) {
   ProgramFolder folder;
-  WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
-  ASSERT_EQ(folder.Run(GuardName()), 0);
+  ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  WriteFile(folder.Root() / "data" / "system" / "_init.txt", "A page that waits for a click.\n");
+  WriteFile(folder.Root() / "debug.txt", "stale error of an earlier run\n");
+  const pid_t child = folder.Start(GuardName());
+  ASSERT_GT(child, 0);
+  // The log is emptied once the program holds its guard and its signal
+  // handlers; it then reads its base files and shows the page.
+  for (int i = 0; i < 6000 && ReadFile(folder.Root() / "debug.txt").find("stale") != std::string::npos; ++i)
+    usleep(10000);
+  usleep(200000);
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = -2;
+  for (int i = 0; i < 300 && status == -2; ++i) {
+    usleep(10000);
+    int raw = 0;
+    const pid_t done = waitpid(child, &raw, WNOHANG);
+    if (done == child) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  if (status == -2) {
+    kill(child, SIGKILL);
+    ProgramFolder::Wait(child);
+    FAIL() << "the game did not end within 3 s of SIGTERM";
+  }
+  EXPECT_EQ(status, 0);
+  for (const char* name : {"static.dat", "readed.dat", "config.dat"})
+    EXPECT_TRUE(fs::is_regular_file(folder.Root() / "save" / name)) << name;
   const std::string log = ReadFile(folder.Root() / "debug.txt");
-  // The archive that could not be mounted is reported once the game runs,
-  // though it ends before the settings are applied.
-  EXPECT_EQ(CountOf(log, "/data/bad.dat\n"), 1u) << log;
-  EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
-  EXPECT_FALSE(fs::exists(folder.Root() / "save" / "static.dat"));
+  EXPECT_EQ(log.find("stale"), std::string::npos) << log;
 }
 
 TEST(HeadlessRun, SecondStartRaisesTheFirstAndEnds) {

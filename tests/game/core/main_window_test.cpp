@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "core/MainWindow.h"
 #include "core/Question.h"
 #include "data/Config.h"
+#include "gui/MessageBox.h"
+#include "gui/QuitSignal.h"
 
 namespace {
 
@@ -20,7 +23,10 @@ protected:
     ASSERT_NE(cMainWindow::GetHandle(), nullptr);
     id_ = SDL_GetWindowID(cMainWindow::GetHandle());
   }
-  void TearDown() override { SetYesNoHook(nullptr); }
+  void TearDown() override {
+    SetYesNoHook(nullptr);
+    sdk::gui::SetMessageBoxHook(nullptr);
+  }
 
   void PushWindowEvent(Uint8 type) {
     SDL_Event e{};
@@ -174,4 +180,60 @@ TEST_F(MainWindowTest, CloseGoesAheadWhereNoQuestionBoxCanBeShown) {
   ExpectClosedInAChild([] { return true; });
   Config.noQuitConfirm = confirm;
   if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// The quit question reaches the box as its characters (UTF-8), titled like the
+// main window; a box that cannot be shown gives the caller's answer.
+TEST_F(MainWindowTest, QuitQuestionReachesTheBoxAsItsCharacters) {
+  using sdk::gui::MessageBoxAnswer;
+  std::string text, title;
+  MessageBoxAnswer answer = MessageBoxAnswer::Yes;
+  sdk::gui::SetMessageBoxHook([&](const std::string& t, const std::string& caption, sdk::gui::MessageBoxKind kind) {
+    text = t;
+    title = caption;
+    EXPECT_EQ(kind, sdk::gui::MessageBoxKind::YesNo);
+    return answer;
+  });
+  EXPECT_TRUE(AskYesNo(kQuitQuestion));
+  EXPECT_EQ(text, reinterpret_cast<const char*>(u8"结束游戏吗？  "));
+  EXPECT_EQ(title, reinterpret_cast<const char*>(u8"Kestra?Kestra! (Linux)"));
+  const struct {
+    MessageBoxAnswer shown;
+    bool unanswered, expected;
+  } cases[] = {{MessageBoxAnswer::No, true, false},
+               {MessageBoxAnswer::Failed, true, true},
+               {MessageBoxAnswer::Failed, false, false}};
+  for (const auto& c : cases) {
+    answer = c.shown;
+    EXPECT_EQ(AskYesNo(kQuitQuestion, c.unanswered), c.expected) << int(c.shown) << c.unanswered;
+  }
+}
+
+// SIGTERM ends the pump as a quit question answered yes, without asking.
+TEST_F(MainWindowTest, QuitSignalEndsThePumpWithoutAQuestion) {
+  const uint8_t confirm = Config.noQuitConfirm;
+  Config.noQuitConfirm = 0;
+  int asked = 0;
+  SetYesNoHook([&](const std::string&, const std::string&) { return ++asked, false; });
+  struct sigaction before[3];
+  const int signals[3] = {SIGTERM, SIGINT, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &before[i]);
+  const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+  const std::string savedHint = hint ? hint : "";
+
+  sdk::gui::CatchQuitSignals();
+  ASSERT_TRUE(window_->Pump());
+  raise(SIGTERM);
+  const bool ended = !window_->Pump();
+  const bool closed = cMainWindow::GetHandle() == nullptr;
+
+  sdk::gui::ResetQuitSignal();
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, hint ? savedHint.c_str() : nullptr);
+  Config.noQuitConfirm = confirm;
+  cMainWindow::Reopen();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(cMainWindow::GetHandle(), nullptr);
 }

@@ -62,6 +62,8 @@ public:
     if (!pages.empty()) pages.back().frames.push_back({GetTickMs(), typing, real.shownGlyphs, 0});
     return typing;
   }
+  // Every turn draws, so that every frame is watched.
+  bool SkipTurn(bool, bool, bool) override { return false; }
   void Finish() override { real.Finish(); }
   void Clear() override { real.Clear(); }
   void SetFontSize(int height) override { real.SetFontSize(height); }

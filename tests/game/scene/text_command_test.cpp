@@ -14,6 +14,7 @@ class HeightRecorder : public cTextView {
 public:
   bool Show(const message_t&, bool, bool) override { return false; }
   bool Render(sdk::graphic::Image&, bool, bool, bool) override { return false; }
+  bool SkipTurn(bool, bool, bool) override { return false; }
   void Finish() override {}
   void Clear() override {}
   void SetFontSize(int height) override { heights.push_back(height); }

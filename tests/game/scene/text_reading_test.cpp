@@ -234,7 +234,7 @@ TEST_F(ReadingTest, ClickOnTheShortcutButtonRunsItsCommand) {
   // The click did not advance: the page ended by the auto wait.
   EXPECT_TRUE(IsAutoMode());
   EXPECT_GT(window_.Remaining(), 0u);
-  EXPECT_GT(window_.PresentCount(), 3u);
+  EXPECT_GT(window_.PumpCount(), 3u);  // turns went by before the auto wait ended it
 }
 
 }  // namespace

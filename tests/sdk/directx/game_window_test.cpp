@@ -99,6 +99,66 @@ TEST_F(GameWindowTest, PresentRunsOnEveryDepth) {
   none.Present(sdk::graphic::Image(3, 800, 600));
 }
 
+// A renderer that keeps the window's picture (the software renderer of the
+// dummy display) redraws only the part of a frame said to have changed; a
+// frame after a new size or depth is drawn whole.
+TEST_F(GameWindowTest, PresentOfAChangedPartShowsItAndKeepsTheRest) {
+  SDL_Renderer* renderer = nullptr;
+  auto shown = [&](int x, int y) {
+    Uint32 pixel = 0;
+    SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    return pixel & 0xFFFFFF;
+  };
+  auto fill = [](sdk::graphic::Image& image, unsigned char b, unsigned char g, unsigned char r) {
+    for (int i = 0; i < image.Width() * image.Height(); ++i) {
+      image.Data()[3 * i] = b;
+      image.Data()[3 * i + 1] = g;
+      image.Data()[3 * i + 2] = r;
+    }
+  };
+  sdk::graphic::Image frame(3, 800, 600);
+  fill(frame, 0x10, 0x20, 0x30);
+  window.Present(frame);
+  renderer = SDL_GetRenderer(handle);
+  ASSERT_NE(renderer, nullptr);
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+  ASSERT_TRUE(info.flags & SDL_RENDERER_SOFTWARE) << info.name;
+
+  // The whole frame changes to a gradient (blue = x, green = y, red 0x80),
+  // but only a 16 x 14 part at (744, 536) is said to have changed: that part
+  // is shown, the rest keeps the old picture.
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      unsigned char* p = frame.Data() + y * frame.Stride() + 3 * x;
+      p[0] = static_cast<unsigned char>(x);
+      p[1] = static_cast<unsigned char>(y);
+      p[2] = 0x80;
+    }
+  }
+  window.Present(frame, {744, 536, 16, 14});
+  EXPECT_EQ(shown(744, 536), 0x8018E8u);  // 744 = 0x2E8, 536 = 0x218
+  EXPECT_EQ(shown(759, 549), 0x8025F7u);
+  EXPECT_EQ(shown(743, 536), 0x302010u);
+  EXPECT_EQ(shown(760, 549), 0x302010u);
+  EXPECT_EQ(shown(744, 550), 0x302010u);
+  EXPECT_EQ(shown(0, 0), 0x302010u);
+
+  // A part reaching out of the frame is cut to it.
+  fill(frame, 0x00, 0xFF, 0x00);
+  window.Present(frame, {790, 590, 100, 100});
+  EXPECT_EQ(shown(799, 599), 0x00FF00u);
+  EXPECT_EQ(shown(789, 599), 0x302010u);
+
+  // A frame of another size is drawn whole, whatever part is named.
+  sdk::graphic::Image small(3, 400, 300);
+  fill(small, 0x00, 0x00, 0xFF);
+  window.Present(small, {0, 0, 1, 1});
+  EXPECT_EQ(shown(399, 299), 0xFF0000u);
+  EXPECT_EQ(shown(0, 0), 0xFF0000u);
+}
+
 TEST_F(GameWindowTest, FullScreenStateRules) {
   window.SetFullScreen(true);
   EXPECT_TRUE(window.IsFullScreen());
