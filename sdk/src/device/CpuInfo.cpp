@@ -53,6 +53,8 @@ class Query {
   std::uint32_t m_maxBasic = 0, m_maxExtended = 0;
 };
 
+const CpuidSource* g_installed = nullptr;
+
 bool Bit(std::uint32_t value, int bit) { return (value >> bit) & 1u; }
 
 }  // namespace
@@ -62,7 +64,11 @@ const CpuidSource& CpuidSource::Processor() {
   return processor;
 }
 
-CpuInfo::CpuInfo() : CpuInfo(CpuidSource::Processor()) {}
+const CpuidSource& CpuidSource::Instance() { return g_installed ? *g_installed : Processor(); }
+
+void CpuidSource::Install(const CpuidSource* source) { g_installed = source; }
+
+CpuInfo::CpuInfo() : CpuInfo(CpuidSource::Instance()) {}
 
 CpuInfo::CpuInfo(const CpuidSource& source) {
   const Query cpuid(source);

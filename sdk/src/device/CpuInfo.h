@@ -23,11 +23,16 @@ class CpuidSource {
 
   // The running processor (<cpuid.h>; absent on other architectures).
   static const CpuidSource& Processor();
+  // The installed source, else the processor.
+  static const CpuidSource& Instance();
+  // Tests: the source Instance returns from now on; null restores the
+  // processor. Not owned.
+  static void Install(const CpuidSource* source);
 };
 
 class CpuInfo {
  public:
-  // From the running processor.
+  // From CpuidSource::Instance().
   CpuInfo();
   // From `source`: a leaf is asked only when the instruction is present and
   // the leaf is at most the highest basic leaf (leaf 0's EAX) or, from
