@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "FakeSystemSource.h"
 #include "device/CpuInfo.h"
+#include "device/FontList.h"
 #include "device/Registry.h"
 #include "device/SystemInfo.h"
 
@@ -166,6 +168,22 @@ TEST(RegistryTest, ValuesOfAFolder) {
   EXPECT_EQ(key.GetString("text"), "abc");
   key.Close();
   EXPECT_EQ(key.GetDword("hex"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontListTest, ChineseFacesOnceEachSorted) {
+  const std::vector<std::string> faces = sdk::device::ListChineseFaces();
+  // fonts-wqy-microhei is one of the project's packages.
+  EXPECT_NE(std::find(faces.begin(), faces.end(), "WenQuanYi Micro Hei"), faces.end());
+  EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+  EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
+  for (const std::string& face : faces) {
+    EXPECT_LE(face.size(), 31u) << face;
+    EXPECT_NE(face[0], '@');
+  }
 }
 
 }  // namespace
