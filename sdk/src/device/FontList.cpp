@@ -18,14 +18,13 @@ constexpr std::size_t kMaxFaceBytes = 31;
 
 std::vector<std::string> ListChineseFaces() {
   std::vector<std::string> faces;
-  if (!FcInit()) return faces;
-  FcPattern* pattern = FcPatternCreate();
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  // A configuration of its own, freed after the call (fontconfig's cache
+  // keeps this quick).
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return faces;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn:outline=true"));
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = pattern ? FcFontList(config, pattern, objects) : nullptr;
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
       FcChar8* format = nullptr;
@@ -44,8 +43,8 @@ std::vector<std::string> ListChineseFaces() {
     FcFontSetDestroy(set);
   }
   FcObjectSetDestroy(objects);
-  FcLangSetDestroy(langs);
-  FcPatternDestroy(pattern);
+  if (pattern) FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
   std::sort(faces.begin(), faces.end());
   faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
   return faces;
