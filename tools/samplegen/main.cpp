@@ -15,6 +15,7 @@
 #include "Art.h"
 #include "MngWriter.h"
 #include "Sounds.h"
+#include "TestSounds.h"
 #include "TextConvert.h"
 #include "graphic/ImageCodec.h"
 #include "stream/StreamBuffer.h"
@@ -105,6 +106,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
              MakeSystemSound(number));
   writeOgg(out / "sound/se/se_chime.ogg", MakeChime());
   writeOgg(out / "sound/bgm/bgm_park.ogg", MakeMusic());
+  for (const test_sound_t& sound : MakeTestSounds()) writeOgg(out / sound.path, sound.pcm);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../../../sdk/device/FakeSystemSource.h"
+#include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/ServiceLinks.h"
 #include "gui/GtkHost.h"
@@ -388,6 +390,19 @@ TEST_F(ConfigSheetTest, SoundPageTestsAndVoices) {
   EXPECT_TRUE(Config.voiceMasks[1].enabled);
   EXPECT_TRUE(Config.voiceMasks[2].enabled);
   EXPECT_EQ(Config.duckBgmOnVoice, 1);
+}
+
+TEST_F(ConfigSheetTest, ConfigCommandOpensTheSheet) {
+  int opened = 0;
+  PropertySheet::SetRunHook([&](PropertySheet& s) {
+    ++opened;
+    EXPECT_TRUE(s.IsCreated(kView));
+    return false;
+  });
+  ExecuteSystemCommand(SystemCommand::CONFIG);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(applied_, 1);
+  EXPECT_NE(std::find(sound_.calls.begin(), sound_.calls.end(), "play 4 sys_se05.ogg"), sound_.calls.end());
 }
 
 TEST_F(ConfigSheetTest, VersionPageShowsTheMachine) {
