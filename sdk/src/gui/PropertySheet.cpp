@@ -72,16 +72,24 @@ struct PropertySheet::impl {
   bool changed = false;
   bool ran = false;
 
-  void Dispatch(page_state_t& state, const PageMessage& message) {
-    if (state.initialising && message.event != PageEvent::Init) return;
+  // Runs `work`, writing what it throws to the log: nothing escapes into GTK.
+  template <typename F>
+  static void Guarded(F&& work) {
     try {
-      if (state.page.handler && state.page.handler->OnPageMessage(state.controls, message)) changed = true;
+      work();
     } catch (const std::exception& e) {
       using debug::operator<<;
       debug::log_stream() << e << std::endl;
     } catch (...) {
       debug::log_stream() << "Unknown Exception" << std::endl;
     }
+  }
+
+  void Dispatch(page_state_t& state, const PageMessage& message) {
+    if (state.initialising && message.event != PageEvent::Init) return;
+    Guarded([&] {
+      if (state.page.handler && state.page.handler->OnPageMessage(state.controls, message)) changed = true;
+    });
   }
 
   binding_t* Bind(page_state_t& state, int id, int listIndex = -1) {
@@ -121,7 +129,7 @@ struct PropertySheet::impl {
     return G_SOURCE_CONTINUE;
   }
   static void OnSwitchPage(GtkNotebook*, GtkWidget*, guint index, gpointer data) {
-    static_cast<impl*>(data)->Create(int(index));
+    Guarded([&] { static_cast<impl*>(data)->Create(int(index)); });
   }
 
   GtkWidget* MakeControl(page_state_t& state, const control_template_t& c) {
@@ -263,12 +271,7 @@ bool PropertySheet::Run(WindowHandle owner) {
   m->Build();
   bool ok = false;
   if (m->hooked) {
-    try {
-      ok = RunHook()(*this);
-    } catch (const std::exception& e) {
-      using debug::operator<<;
-      debug::log_stream() << e << std::endl;
-    }
+    impl::Guarded([&] { ok = RunHook()(*this); });
   } else {
     ok = GtkHost::Run(m->dialog, owner) == GTK_RESPONSE_OK;
   }
