@@ -1,6 +1,7 @@
 #include "screens/ConfigPageSound.h"
 
 #include <cstdint>
+#include <exception>
 #include <ostream>
 
 #include "data/Config.h"
@@ -37,11 +38,16 @@ void StepLoop(eSoundChannel channel, const char* name, bool& on) {
     return;
   }
   sound->SetVolume(channel, 100);
-  sound->Play(channel, name, true);
-  if (sound->IsPlaying(channel)) return;
+  std::ostream& log = sdk::debug::log_stream();
+  try {
+    sound->Play(channel, name, true);
+    if (sound->IsPlaying(channel)) return;
+  } catch (const std::exception& e) {
+    using sdk::debug::operator<<;
+    log << e << std::endl;
+  }
   on = false;
-  sdk::debug::log_stream() << "cConfigPageSound::OnTimer: the test sound \"" << name
-                           << "\" does not play" << std::endl;
+  log << "cConfigPageSound::OnTimer: the test sound \"" << name << "\" does not play" << std::endl;
 }
 
 }  // namespace

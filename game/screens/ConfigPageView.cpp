@@ -104,6 +104,14 @@ std::string cConfigPageView::PageWaitText(int position) {
   return position == 0 ? std::string("无  ") : sdk::strings::Format("%.1f秒", position * 0.1);
 }
 
+void cConfigPageView::CreateSampleImage(sdk::graphic::Image& image, int width, int height) {
+  width &= ~3;
+  if (width > 0 && height > 0)
+    image.Create(3, width, height);
+  else
+    image.Release();
+}
+
 void cConfigPageView::OnInitDialog(const sdk::gui::ControlPage& page) {
   m_unreadSpeed.Attach(page, 1001);
   m_readSpeed.Attach(page, 1002);
@@ -152,11 +160,7 @@ void cConfigPageView::OnInitDialog(const sdk::gui::ControlPage& page) {
   printer.SetHeight(kSampleHeight);
   int width = 0, height = 0;
   m_sample.GetClientSize(width, height);
-  width &= ~3;
-  if (width > 0 && height > 0)
-    m_sampleImage.Create(3, width, height);
-  else
-    m_sampleImage.Release();
+  CreateSampleImage(m_sampleImage, width, height);
   DrawSample();
 
   m_screenMode.AddString("窗口      ");

@@ -37,6 +37,10 @@ public:
   static std::string CharWaitText(int position);
   static std::string PageWaitText(int position);
 
+  // Makes `image` the preview picture for an area of width x height pixels:
+  // 3 bytes per pixel, the width rounded down to a multiple of 4; released
+  // (nothing to draw) when that leaves no width or height.
+  static void CreateSampleImage(sdk::graphic::Image& image, int width, int height);
   // The preview: grey 0x666666, two lines of text in the chosen face, bold
   // and decoration, 22 pixels high; nothing while the preview area has no
   // width or height.

@@ -43,6 +43,21 @@ TEST(ConfigPageViewTest, ValueLabels) {
   }
 }
 
+TEST(ConfigPageViewTest, PreviewPictureSizes) {
+  const struct {
+    int width, height;
+    int made;  // the picture's width; 0: none
+  } cases[] = {{270, 60, 268}, {4, 1, 4}, {7, 9, 4}, {3, 60, 0}, {0, 60, 0}, {268, 0, 0}, {-8, 60, 0}};
+  for (const auto& c : cases) {
+    sdk::graphic::Image image(3, 8, 8);
+    cConfigPageView::CreateSampleImage(image, c.width, c.height);
+    EXPECT_EQ(image.IsValid() ? image.Width() : 0, c.made) << c.width << "x" << c.height;
+    if (c.made) {
+      EXPECT_EQ(image.Height(), c.height);
+    }
+  }
+}
+
 TEST(ConfigPageOperateTest, CommandNames) {
   const struct {
     signed char code;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ using sdk::gui::PropertySheet;
 
 enum { kView, kSound, kOperate, kVersion };
 
-// Channels that play whatever they are given, except names listed missing.
+// Channels that play whatever they are given; a name listed missing throws,
+// as a sound that cannot be loaded does.
 struct SoundRecorder : cSilentSound {
   int master[5] = {};
   bool playing[5] = {};
@@ -40,7 +42,8 @@ struct SoundRecorder : cSilentSound {
 
   void Play(eSoundChannel c, const char* name, bool loop) override {
     calls.push_back("play " + std::to_string(c) + " " + name + (loop ? " loop" : ""));
-    if (!missing.count(name)) playing[c] = true;
+    if (missing.count(name)) throw std::runtime_error(std::string("数据  : sound ") + name);
+    playing[c] = true;
   }
   void Stop(eSoundChannel c) override {
     calls.push_back("stop " + std::to_string(c));
@@ -222,7 +225,9 @@ TEST_F(ConfigSheetTest, ViewPageOkStoresItsFieldsAndTheRecordKeepsThem) {
   EXPECT_EQ(Config.noPopupHelp, 1);
   EXPECT_EQ(Config.noQuitConfirm, 1);
   EXPECT_EQ(Config.hideCursor, 0);
-  if (!faces.empty()) EXPECT_EQ(Config.fontName, faces.back());
+  if (!faces.empty()) {
+    EXPECT_EQ(Config.fontName, faces.back());
+  }
   EXPECT_EQ(applied_, 1);
   EXPECT_EQ(sound_.loads, 1);
 
