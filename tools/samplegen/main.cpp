@@ -14,9 +14,11 @@
 
 #include "Art.h"
 #include "MngWriter.h"
+#include "OggWriter.h"
 #include "Rules.h"
 #include "ScreenArt.h"
 #include "Sounds.h"
+#include "TestSounds.h"
 #include "TextConvert.h"
 #include "graphic/ImageCodec.h"
 #include "stream/StreamBuffer.h"
@@ -105,6 +107,10 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_log_icon.mng", kScreenWidth, kScreenHeight, MakeLogIcons());
 
   for (const sound_file_t& sound : MakeSounds()) WriteFile(out / sound.path, sound.bytes.data(), sound.bytes.size());
+  for (const test_sound_t& sound : MakeTestSounds()) {
+    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
+    WriteFile(out / sound.path, ogg.data(), ogg.size());
+  }
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ void Control::SetText(const char* text) {
   }
 }
 
+void Control::Enable(bool on) {
+  if (m_handle) gtk_widget_set_sensitive(m_handle, on);
+}
+
+bool Control::IsEnabled() const { return m_handle && gtk_widget_get_sensitive(m_handle); }
+
 StaticLabel::StaticLabel() : Control(IsLabel) {}
 
 CheckBox::CheckBox() : Control(IsCheckButton) {}

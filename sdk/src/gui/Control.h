@@ -55,6 +55,10 @@ class Control {
   std::string GetText() const;
   // Sets a label's text or a check box's label.
   void SetText(const char* text);
+  // Lets the widget take input and draws it normally, or greys it out.
+  void Enable(bool on);
+  // False when greyed out or unattached.
+  bool IsEnabled() const;
 
  protected:
   explicit Control(accepts_t accepts) : m_accepts(accepts) {}

@@ -1,0 +1,81 @@
+// The property sheet under a virtual X server, driven through its run hook:
+// pages built when shown, OK and Cancel reaching only those, and a handler's
+// error logged while the sheet goes on.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gui/GtkHost.h"
+#include "gui/PropertySheet.h"
+
+namespace {
+
+using namespace sdk::gui;
+
+const dialog_template_t kPage = {"页", 100, 40,
+                                 {{-1, ControlKind::Frame, 0, 0, 100, 40, "框"},
+                                  {1, ControlKind::Button, 5, 5, 40, 12, "按"},
+                                  {2, ControlKind::TrackBar, 5, 20, 60, 12, nullptr}}};
+
+// Records every message as a letter: I init, C command, H scroll, T timer,
+// A apply, R reset. A command throws while `fail` is set.
+struct Recorder : PropertyPage {
+  std::string seen;
+  bool fail = false;
+  bool OnPageMessage(const ControlPage& controls, const PageMessage& m) override {
+    static const char kLetters[] = "ICNHTAR";
+    seen += kLetters[int(m.event)];
+    if (m.event == PageEvent::Init) gtk_range_set_value(GTK_RANGE(controls.Item(2)), 50);  // no scroll message
+    if (m.event == PageEvent::Command && fail) throw std::runtime_error("Recorder::OnPageMessage:1");
+    return m.event == PageEvent::HScroll;
+  }
+};
+
+class PropertySheetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(GtkHost::Open()) << "run under xvfb-run"; }
+  void TearDown() override { PropertySheet::SetRunHook(nullptr); }
+  Recorder pages_[3];
+};
+
+TEST_F(PropertySheetTest, OkAndCancelReachOnlyThePagesShown) {
+  for (bool ok : {true, false}) {
+    for (Recorder& p : pages_) p.seen.clear();
+    PropertySheet sheet("表", {{&kPage, &pages_[0]}, {&kPage, &pages_[1]}, {&kPage, &pages_[2]}});
+    PropertySheet::SetRunHook([&](PropertySheet& s) {
+      EXPECT_TRUE(s.IsCreated(0));
+      EXPECT_FALSE(s.IsCreated(2));
+      s.ShowPage(2);
+      s.ShowPage(2);
+      s.ShowPage(7);
+      s.TickTimers();
+      EXPECT_FALSE(s.IsChanged());
+      gtk_range_set_value(GTK_RANGE(s.Item(2, 2)), 10);
+      EXPECT_TRUE(s.IsChanged());
+      EXPECT_EQ(s.Item(1, 2), nullptr);
+      return ok;
+    });
+    EXPECT_EQ(sheet.Run(nullptr), ok);
+    const std::string end = ok ? "A" : "R";
+    EXPECT_EQ(pages_[0].seen, "IT" + end);
+    EXPECT_EQ(pages_[1].seen, "");
+    EXPECT_EQ(pages_[2].seen, "ITH" + end);
+  }
+}
+
+TEST_F(PropertySheetTest, HandlerErrorIsLoggedAndTheSheetGoesOn) {
+  pages_[0].fail = true;
+  PropertySheet sheet("表", {{&kPage, &pages_[0]}});
+  PropertySheet::SetRunHook([&](PropertySheet& s) {
+    gtk_button_clicked(GTK_BUTTON(s.Item(0, 1)));
+    gtk_button_clicked(GTK_BUTTON(s.Item(0, 1)));
+    return true;
+  });
+  EXPECT_TRUE(sheet.Run(nullptr));
+  EXPECT_EQ(pages_[0].seen, "ICCA");
+}
+
+}  // namespace
