@@ -123,3 +123,17 @@ function(kestra_library)
     target_link_libraries(${L_NAME} INTERFACE sdk_headers ${L_DEPS})
   endif()
 endfunction()
+
+# kestra_xvfb_test(NAME name TARGET program [ENV VAR=value ...])
+# A ctest case that runs a test program beside GTK dialogs under a virtual X
+# server. Allocations that GTK's font, loader and accessibility libraries keep
+# until exit are suppressed by library; full stacks (the slow unwinder) keep a
+# leak of ours through GTK calls visible.
+function(kestra_xvfb_test)
+  cmake_parse_arguments(X "" "NAME;TARGET" "ENV" ${ARGN})
+  add_test(NAME ${X_NAME}
+    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+            env ${X_ENV} GSETTINGS_BACKEND=memory
+                LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sdk/gui/gtk.supp:fast_unwind_on_malloc=0:malloc_context_size=12
+            $<TARGET_FILE:${X_TARGET}>)
+endfunction()

@@ -78,7 +78,6 @@ public:
     // A dialog open above the window comes to the front instead.
     sdk::gui::GtkHost::SetRaiseQuery(&TakeRaiseRequest);
   }
-  bool IsOpen() const { return m_handle != nullptr; }
 
   ~impl() {
     if (g_handle == m_handle) g_handle = nullptr;
@@ -229,11 +228,6 @@ cMainWindow::impl& RealWindow() {
 cMainWindow* cMainWindow::Instance() {
   if (g_installed) return g_installed;
   return &RealWindow();
-}
-
-void cMainWindow::Reopen() {
-  impl& window = RealWindow();
-  if (!window.IsOpen()) window.Open();
 }
 
 void cMainWindow::Install(cMainWindow* window) { g_installed = window; }

@@ -40,9 +40,6 @@ public:
   static void Install(cMainWindow* window);
   // The real window's handle, null while it has none.
   static sdk::gui::WindowHandle GetHandle();
-  // Tests: opens the real window again after Close or a quit destroyed it;
-  // nothing while it is open.
-  static void Reopen();
 
   class impl;
 

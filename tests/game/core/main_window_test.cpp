@@ -211,29 +211,17 @@ TEST_F(MainWindowTest, QuitQuestionReachesTheBoxAsItsCharacters) {
 
 // SIGTERM ends the pump as a quit question answered yes, without asking.
 TEST_F(MainWindowTest, QuitSignalEndsThePumpWithoutAQuestion) {
-  const uint8_t confirm = Config.noQuitConfirm;
-  Config.noQuitConfirm = 0;
-  int asked = 0;
-  SetYesNoHook([&](const std::string&, const std::string&) { return ++asked, false; });
-  struct sigaction before[3];
-  const int signals[3] = {SIGTERM, SIGINT, SIGHUP};
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &before[i]);
-  const char* hint = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
-  const std::string savedHint = hint ? hint : "";
-
-  sdk::gui::CatchQuitSignals();
-  ASSERT_TRUE(window_->Pump());
-  raise(SIGTERM);
-  const bool ended = !window_->Pump();
-  const bool closed = cMainWindow::GetHandle() == nullptr;
-
-  sdk::gui::ResetQuitSignal();
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, hint ? savedHint.c_str() : nullptr);
-  Config.noQuitConfirm = confirm;
-  cMainWindow::Reopen();
-  EXPECT_TRUE(ended);
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(asked, 0);
-  EXPECT_NE(cMainWindow::GetHandle(), nullptr);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Config.noQuitConfirm = 0;
+        int asked = 0;
+        SetYesNoHook([&](const std::string&, const std::string&) { return ++asked, false; });
+        sdk::gui::CatchQuitSignals();
+        const bool pumped = window_->Pump();
+        raise(SIGTERM);
+        const bool ended = !window_->Pump();
+        std::_Exit(pumped && ended && cMainWindow::GetHandle() == nullptr && asked == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
