@@ -131,6 +131,9 @@ endfunction()
 # leak of ours through GTK calls visible.
 function(kestra_xvfb_test)
   cmake_parse_arguments(X "" "NAME;TARGET" "ENV" ${ARGN})
+  if(KESTRA_THREAD_SANITIZE)
+    return()  # that tree builds and runs only the threaded programs
+  endif()
   add_test(NAME ${X_NAME}
     COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
             env ${X_ENV} GSETTINGS_BACKEND=memory

@@ -35,7 +35,10 @@ protected:
     const auto shortSound = soundtest::Ogg(8000, 1);
     soundtest::WriteFile(*folder_ / "sound/bgm/theme.ogg", *theme_);
     soundtest::WriteFile(*folder_ / "sound/env/wind.ogg", shortSound);
-    for (const char* name : {"rain", "tick", "sys_se02"}) soundtest::WriteFile(*folder_ / "sound/se" / (std::string(name) + ".ogg"), shortSound);
+    for (const char* name : {"rain", "sys_se02"}) soundtest::WriteFile(*folder_ / "sound/se" / (std::string(name) + ".ogg"), shortSound);
+    // Long enough to be playing still when a wait on it ends on Enter, since
+    // the scripted window holds the sound device and sounds play in real time.
+    soundtest::WriteFile(*folder_ / "sound/se/tick.ogg", soundtest::Ogg(5 * 8000, 1, {}, 8000));
     soundtest::WriteFile(*folder_ / "sound/se/broken.ogg", std::vector<unsigned char>(300, 'x'));
     soundtest::WriteFile(*folder_ / "voice/mei001.ogg", shortSound);
   }
