@@ -1,0 +1,234 @@
+// The soak: the sample game played in a child program (SampleChild.h) by
+// random scripted input (SoakInput.h) for a set time, on the manual clock.
+// It must not crash or leave a sanitizer report, its heap must not grow past
+// a bound once warmed up, and every save it wrote must load. When the story
+// ends, or the player quits, a new round starts from "_title", as the menu's TITLE does.
+//
+//   game_soak [--seconds=N] [--seed=N] [gtest flags]
+//
+// ctest runs 60 seconds with a fixed seed; the seed is printed, and the same
+// seed sends the same input (the game's own timing may still differ).
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SampleChild.h"
+#include "SoakInput.h"
+#include "SoakWatch.h"
+#include "core/Clock.h"
+#include "core/Entry.h"
+#include "core/GameCore.h"
+#include "core/Question.h"
+#include "data/GameSave.h"
+#include "mode/ModeBase.h"
+#include "mode/ScreenImage.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultSeconds = 60;
+constexpr std::uint64_t kDefaultSeed = 24;
+// Live heap the low-water mark may gain from the first window after the
+// warm-up to the last one.
+constexpr std::int64_t kHeapGrowthBound = 1 << 20;
+
+std::uint64_t g_seconds = kDefaultSeconds;
+std::uint64_t g_seed = kDefaultSeed;
+
+constexpr const char* kSecondsVariable = "KESTRA_SOAK_SECONDS";
+constexpr const char* kSeedVariable = "KESTRA_SOAK_SEED";
+
+// Real time in milliseconds (<chrono> does not build under this project's
+// execution character set).
+std::uint64_t RealMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+// ---- the child: plays ----
+
+class Player : public cScriptedWindow {
+public:
+  Player(std::uint64_t seed, std::uint64_t seconds)
+      : random_(seed),
+        start_(RealMs()),
+        end_(start_ + seconds * 1000),
+        heap_(seconds * 1000 / 4, seconds * 1000 / 8, seconds * 1000),
+        saves_("save", "soak_saves") {
+    KeepFrames(false);
+    QuitWhenDone(true);
+    counts.assign(soak::Actions().size(), 0);
+  }
+
+  bool TimeUp() const { return RealMs() >= end_; }
+
+  bool Pump() override {
+    saves_.Poll();
+    const std::uint64_t now = RealMs();
+    if (now >= nextSample_) {
+      heap_.Sample(now - start_, soak::LiveHeapBytes());
+      nextSample_ = now + 50;
+    }
+    // One frame at a time, so that the pointer is known here.
+    if (next_ == pending_.size() && now < end_) {
+      if (buttons_.empty()) buttons_ = soak::LoadButtons();
+      pending_.clear();
+      next_ = 0;
+      soak::input_t in{random_, buttons_, pending_};
+      while (pending_.empty()) ++counts[soak::Act(in)];
+    }
+    if (next_ < pending_.size()) {
+      const frame_t& frame = pending_[next_++];
+      if (frame.x >= 0) x_ = frame.x;
+      if (frame.y >= 0) y_ = frame.y;
+      Add(frame);
+    }
+    return cScriptedWindow::Pump();
+  }
+  // The pointer is kept here: the base window records every move, which
+  // would grow for as long as the soak runs.
+  void SetMousePos(int x, int y) override {
+    x_ = x;
+    y_ = y;
+  }
+  int GetMouseX() override { return x_; }
+  int GetMouseY() override { return y_; }
+
+  const soak::HeapWatch& Heap() const { return heap_; }
+  const soak::SaveWatch& Saves() const { return saves_; }
+  soak::Random& Dice() { return random_; }
+  std::vector<size_t> counts;  // actions drawn, by row of the table
+
+private:
+  soak::Random random_;
+  std::uint64_t start_, end_, nextSample_ = 0;
+  std::vector<soak::rect_t> buttons_;
+  std::vector<frame_t> pending_;  // the action being sent
+  size_t next_ = 0;
+  int x_ = 0, y_ = 0;
+  soak::HeapWatch heap_;
+  soak::SaveWatch saves_;
+};
+
+bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void Soak() {
+  sample_child::EnterProgramFolder();
+  // No display: the settings sheet answers Cancel at once.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const std::uint64_t seconds = std::strtoull(std::getenv(kSecondsVariable), nullptr, 10);
+  const std::uint64_t seed = std::strtoull(std::getenv(kSeedVariable), nullptr, 10);
+  cManualClock clock(5000);
+  cClock::Replace(&clock);
+  Player player(seed, seconds);
+
+  // Questions: the quit question is mostly refused, the others answered at
+  // random. A failed save is a fault; so is a failed quick load while a quick
+  // save exists.
+  std::vector<std::string> faults;
+  SetYesNoHook([&](const std::string& text, const std::string&) {
+    if (Begins(text, "保存失败")) faults.push_back("a save failed");
+    if (Begins(text, "读取失败") && std::filesystem::exists("save/qdata0.dat"))
+      faults.push_back("a quick load failed over an existing quick save");
+    if (text == kQuitQuestion) return player.Dice().Chance(10);
+    return player.Dice().Chance(50);
+  });
+  EnsureScreenImage();
+  LinkShellServices();
+
+  int rounds = 0;
+  while (!player.TimeUp()) {
+    cModeBase::ResetFlags();
+    if (rounds > 0) cGameCore::Instance()->Start("_title");
+    cGameCore::Instance()->Run();
+    ++rounds;
+  }
+
+  // Every save the game wrote loads.
+  size_t loaded = 0;
+  for (const auto& path : player.Saves().Kept()) {
+    try {
+      cGameSave::Instance()->LoadData(path.c_str());
+      ++loaded;
+    } catch (const std::exception& e) {
+      faults.push_back("the save " + path.filename().string() + " does not load: " + e.what());
+    }
+  }
+  SetYesNoHook(nullptr);
+  cClock::Replace(nullptr);
+
+  std::ostringstream summary;
+  summary << "soak: seed " << seed << ", " << seconds << " s, " << rounds << " rounds, " << player.PumpCount()
+          << " frames, " << player.Saves().Kept().size() << " saves of which " << loaded << " load\n";
+  summary << "soak: actions";
+  for (size_t i = 0; i < player.counts.size(); ++i)
+    summary << (i ? ", " : " ") << soak::Actions()[i].name << " " << player.counts[i];
+  summary << "\n";
+  const soak::HeapWatch& heap = player.Heap();
+  if (heap.Measured())
+    summary << "soak: live heap low-water " << heap.First() / 1024 << " KiB after warm-up, " << heap.Last() / 1024
+            << " KiB at the end (growth " << heap.Growth() / 1024 << " KiB), peak " << heap.Peak() / 1024 << " KiB\n";
+  std::cout << summary.str() << std::flush;
+
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  if (heap.Measured()) {
+    EXPECT_LE(heap.Growth(), kHeapGrowthBound) << "the live heap grew after the warm-up";
+  }
+}
+
+TEST(SampleGame, Soak) {
+  if (sample_child::InChild()) {
+    Soak();
+    return;
+  }
+  std::cout << "soak: seed " << g_seed << " for " << g_seconds << " s (again: --seed=" << g_seed
+            << " --seconds=" << g_seconds << ")" << std::endl;
+  SampleChild child;
+  ASSERT_TRUE(child.Ready()) << child.Output();
+  const int status = child.Run(sample_child::kChildVariable, "SampleGame.Soak",
+                               {{kSecondsVariable, std::to_string(g_seconds)}, {kSeedVariable, std::to_string(g_seed)}});
+  const std::string output = child.Output();
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (Begins(line, "soak:")) std::cout << line << "\n";
+  // The errors the game logged, for the reader: hostile input may earn some.
+  std::map<std::string, int> errors;
+  std::istringstream log(child.Read("debug.txt"));
+  for (std::string line; std::getline(log, line);)
+    if (line.find("ERROR") != std::string::npos) ++errors[line];
+  for (const auto& [line, count] : errors) std::cout << "soak: logged " << count << " x " << line << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (Begins(arg, "--seconds=")) {
+      g_seconds = std::strtoull(arg.c_str() + 10, nullptr, 10);
+    } else if (Begins(arg, "--seed=")) {
+      g_seed = std::strtoull(arg.c_str() + 7, nullptr, 10);
+    } else {
+      std::cerr << "unknown argument " << arg << "\nusage: game_soak [--seconds=N] [--seed=N] [gtest flags]\n";
+      return 2;
+    }
+  }
+  return RUN_ALL_TESTS();
+}
