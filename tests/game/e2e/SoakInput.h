@@ -73,6 +73,13 @@ struct input_t {
 
   void Add(frame_t frame) { frames.push_back(frame); }
   frame_t ClickIn(const rect_t& r) { return {KEY_LBUTTON_DOWN, r.x + random.Below(r.w), r.y + random.Below(r.h)}; }
+  // Opens and closes the backlog, with time for either to settle.
+  void Settled() {
+    Add({KEY_BACKSPACE});
+    for (int n = 0; n < 12; ++n) Add({});
+    Add({KEY_ESCAPE});
+    for (int n = 0; n < 3; ++n) Add({});
+  }
   // A click on the button of that title, or none when the game has no such.
   void ClickButton(const char* title) {
     for (const rect_t& r : buttons)
@@ -122,8 +129,10 @@ inline const std::vector<action_t>& Actions() {
          in.Add({KEY_BACKSPACE});
          for (int n = in.random.Between(0, 6); n > 0; --n) in.Add({in.random.Chance(60) ? KEY_WHEEL_UP : KEY_PAGE_DOWN});
        }},
-      {"quick save", 3, [](input_t& in) { in.ClickButton("QSAVE"); }},
-      {"quick load", 2, [](input_t& in) { in.ClickButton("QLOAD"); }},
+      // The quick buttons take clicks only while the reading mode is neither
+      // skipping nor in auto mode: the backlog, opened and closed, ends both.
+      {"quick save", 3, [](input_t& in) { in.Settled(); in.ClickButton("QSAVE"); }},
+      {"quick load", 2, [](input_t& in) { in.Settled(); in.ClickButton("QLOAD"); }},
       {"read on", 10,
        [](input_t& in) {
          for (int n = in.random.Between(1, 10); n > 0; --n) {

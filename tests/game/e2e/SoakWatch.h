@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -11,48 +13,78 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The AddressSanitizer runtime's count of the bytes its heap hands out now.
+// The AddressSanitizer runtime: its count of the bytes its heap hands out now,
+// and hooks it calls on every allocation and release.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
 #else
 #include <malloc.h>
 #endif
 
 namespace soak {
 
-// Bytes the program holds on the heap now.
-inline std::uint64_t LiveHeapBytes() {
+// What the program holds on the heap now.
+struct heap_t {
+  std::int64_t bytes = 0;
+  std::int64_t blocks = 0;  // allocations made since CountBlocks less those released; 0 when not counted
+};
+
+namespace detail {
+inline std::atomic<std::int64_t> g_blocks{0};
+inline void OnMalloc(const volatile void*, size_t) { g_blocks.fetch_add(1, std::memory_order_relaxed); }
+inline void OnFree(const volatile void*) { g_blocks.fetch_sub(1, std::memory_order_relaxed); }
+}  // namespace detail
+
+// Starts counting blocks; false where the heap offers no hooks.
+inline bool CountBlocks() {
 #if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
+  return __sanitizer_install_malloc_and_free_hooks(detail::OnMalloc, detail::OnFree) != 0;
 #else
-  return mallinfo2().uordblks;
+  return false;
 #endif
 }
 
-// The heap's low-water mark in two windows of the run: the first after the
-// warm-up and the last. The heap swells while a screen is open or an image is
-// loaded, so only the lowest figure of a window says what stays held; a leak
-// lifts it from window to window.
+inline heap_t LiveHeap() {
+  heap_t now;
+#if defined(__SANITIZE_ADDRESS__)
+  now.bytes = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  now.bytes = static_cast<std::int64_t>(mallinfo2().uordblks);
+#endif
+  now.blocks = detail::g_blocks.load(std::memory_order_relaxed);
+  return now;
+}
+
+// The heap's low-water marks in two quarters of the run: the second, after a
+// quarter of warm-up, and the last. The heap swells while a screen is open, a
+// picture loaded or a sound streams, so only the lowest figure of a long
+// stretch says what stays held; a leak lifts it from one stretch to the next.
 class HeapWatch {
 public:
-  // Times in milliseconds from the start of the run.
-  HeapWatch(std::uint64_t warmUp, std::uint64_t window, std::uint64_t end)
-      : firstFrom_(warmUp), firstTo_(warmUp + window), lastFrom_(end > window ? end - window : 0) {}
+  // The run's length in milliseconds; samples are timed from its start.
+  explicit HeapWatch(std::uint64_t run) : firstFrom_(run / 4), firstTo_(run / 2), lastFrom_(run - run / 4) {}
 
-  void Sample(std::uint64_t at, std::uint64_t bytes) {
-    peak_ = std::max(peak_, bytes);
-    if (at >= firstFrom_ && at < firstTo_) first_ = std::min(first_, bytes);
-    if (at >= lastFrom_ && at >= firstTo_) last_ = std::min(last_, bytes);
+  void Sample(std::uint64_t at, const heap_t& now) {
+    peak_ = std::max(peak_, now.bytes);
+    if (at >= firstFrom_ && at < firstTo_) Lower(first_, now);
+    if (at >= lastFrom_) Lower(last_, now);
   }
-  bool Measured() const { return first_ != kNone && last_ != kNone; }
-  std::uint64_t First() const { return first_; }
-  std::uint64_t Last() const { return last_; }
-  std::uint64_t Peak() const { return peak_; }
-  std::int64_t Growth() const { return static_cast<std::int64_t>(last_) - static_cast<std::int64_t>(first_); }
+  bool Measured() const { return first_.bytes != kNone && last_.bytes != kNone; }
+  const heap_t& First() const { return first_; }
+  const heap_t& Last() const { return last_; }
+  heap_t Growth() const { return {last_.bytes - first_.bytes, last_.blocks - first_.blocks}; }
+  std::int64_t Peak() const { return peak_; }
 
 private:
-  static constexpr std::uint64_t kNone = ~std::uint64_t(0);
+  static constexpr std::int64_t kNone = INT64_MAX;
+  static void Lower(heap_t& mark, const heap_t& now) {
+    mark.bytes = std::min(mark.bytes, now.bytes);
+    mark.blocks = std::min(mark.blocks, now.blocks);
+  }
   std::uint64_t firstFrom_, firstTo_, lastFrom_;
-  std::uint64_t first_ = kNone, last_ = kNone, peak_ = 0;
+  heap_t first_{kNone, kNone}, last_{kNone, kNone};
+  std::int64_t peak_ = 0;
 };
 
 // Keeps a copy of every save file the game writes into `folder` (any "*.dat"

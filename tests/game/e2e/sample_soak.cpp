@@ -2,14 +2,17 @@
 // random scripted input (SoakInput.h) for a set time, on the manual clock.
 // It must not crash or leave a sanitizer report, its heap must not grow past
 // a bound once warmed up, and every save it wrote must load. When the story
-// ends, or the player quits, a new round starts from "_title", as the menu's TITLE does.
+// ends, or the player quits, a new round starts from "_title", as the menu's
+// TITLE does.
 //
 //   game_soak [--seconds=N] [--seed=N] [gtest flags]
 //
-// ctest runs 60 seconds with a fixed seed; the seed is printed, and the same
-// seed sends the same input (the game's own timing may still differ).
+// ctest runs 60 seconds with a fixed seed. The seed is printed; it draws the
+// same actions in the same order, but voices play in real time, so the game
+// may take them in other states.
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,15 +40,22 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeconds = 60;
 constexpr std::uint64_t kDefaultSeed = 24;
-// Live heap the low-water mark may gain from the first window after the
-// warm-up to the last one.
-constexpr std::int64_t kHeapGrowthBound = 1 << 20;
+// What the heap's low-water marks may gain from the stretch after the
+// warm-up to the last one. A sound's stream holds 1 MiB and the scene up to
+// two more screen images (800 x 600 x 3 bytes) for a while; the backlog of up
+// to 100 messages holds some 700 blocks, and a quick load may bring back a
+// shorter one. Runs of the sample rose by up to 3 MiB and 800 blocks. A leak
+// of one block a frame (some 7000 in a minute) passes the block bound.
+constexpr std::int64_t kHeapBytesBound = 8 << 20;
+constexpr std::int64_t kHeapBlocksBound = 1500;
 
 std::uint64_t g_seconds = kDefaultSeconds;
 std::uint64_t g_seed = kDefaultSeed;
 
 constexpr const char* kSecondsVariable = "KESTRA_SOAK_SECONDS";
 constexpr const char* kSeedVariable = "KESTRA_SOAK_SEED";
+// A child that presents no frame for this long hangs: it is killed.
+constexpr unsigned kHangSeconds = 60;
 
 // Real time in milliseconds (<chrono> does not build under this project's
 // execution character set).
@@ -63,7 +73,7 @@ public:
       : random_(seed),
         start_(RealMs()),
         end_(start_ + seconds * 1000),
-        heap_(seconds * 1000 / 4, seconds * 1000 / 8, seconds * 1000),
+        heap_(seconds * 1000),
         saves_("save", "soak_saves") {
     KeepFrames(false);
     QuitWhenDone(true);
@@ -73,10 +83,11 @@ public:
   bool TimeUp() const { return RealMs() >= end_; }
 
   bool Pump() override {
+    alarm(kHangSeconds);
     saves_.Poll();
     const std::uint64_t now = RealMs();
     if (now >= nextSample_) {
-      heap_.Sample(now - start_, soak::LiveHeapBytes());
+      heap_.Sample(now - start_, soak::LiveHeap());
       nextSample_ = now + 50;
     }
     // One frame at a time, so that the pointer is known here.
@@ -106,7 +117,6 @@ public:
 
   const soak::HeapWatch& Heap() const { return heap_; }
   const soak::SaveWatch& Saves() const { return saves_; }
-  soak::Random& Dice() { return random_; }
   std::vector<size_t> counts;  // actions drawn, by row of the table
 
 private:
@@ -131,18 +141,21 @@ void Soak() {
   const std::uint64_t seed = std::strtoull(std::getenv(kSeedVariable), nullptr, 10);
   cManualClock clock(5000);
   cClock::Replace(&clock);
+  const bool counted = soak::CountBlocks();
   Player player(seed, seconds);
 
   // Questions: the quit question is mostly refused, the others answered at
-  // random. A failed save is a fault; so is a failed quick load while a quick
-  // save exists.
+  // random (by dice of their own, so that the input stays the seed's). A
+  // failed save is a fault; so is a failed quick load while a quick save
+  // exists.
   std::vector<std::string> faults;
+  soak::Random answers(~seed);
   SetYesNoHook([&](const std::string& text, const std::string&) {
     if (Begins(text, "保存失败")) faults.push_back("a save failed");
     if (Begins(text, "读取失败") && std::filesystem::exists("save/qdata0.dat"))
       faults.push_back("a quick load failed over an existing quick save");
-    if (text == kQuitQuestion) return player.Dice().Chance(10);
-    return player.Dice().Chance(50);
+    if (text == kQuitQuestion) return answers.Chance(10);
+    return answers.Chance(50);
   });
   EnsureScreenImage();
   LinkShellServices();
@@ -154,6 +167,7 @@ void Soak() {
     cGameCore::Instance()->Run();
     ++rounds;
   }
+  alarm(0);
 
   // Every save the game wrote loads.
   size_t loaded = 0;
@@ -177,13 +191,17 @@ void Soak() {
   summary << "\n";
   const soak::HeapWatch& heap = player.Heap();
   if (heap.Measured())
-    summary << "soak: live heap low-water " << heap.First() / 1024 << " KiB after warm-up, " << heap.Last() / 1024
-            << " KiB at the end (growth " << heap.Growth() / 1024 << " KiB), peak " << heap.Peak() / 1024 << " KiB\n";
+    summary << "soak: live heap low-water " << heap.First().bytes / 1024 << " KiB in " << heap.First().blocks
+            << " blocks after the warm-up, " << heap.Last().bytes / 1024 << " KiB in " << heap.Last().blocks
+            << " blocks at the end; peak " << heap.Peak() / 1024 << " KiB\n";
   std::cout << summary.str() << std::flush;
 
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   if (heap.Measured()) {
-    EXPECT_LE(heap.Growth(), kHeapGrowthBound) << "the live heap grew after the warm-up";
+    EXPECT_LE(heap.Growth().bytes, kHeapBytesBound) << "the live heap grew after the warm-up";
+    if (counted) {
+      EXPECT_LE(heap.Growth().blocks, kHeapBlocksBound) << "the live blocks grew after the warm-up";
+    }
   }
 }
 
@@ -199,7 +217,7 @@ TEST(SampleGame, Soak) {
   const int status = child.Run(sample_child::kChildVariable, "SampleGame.Soak",
                                {{kSecondsVariable, std::to_string(g_seconds)}, {kSeedVariable, std::to_string(g_seed)}});
   const std::string output = child.Output();
-  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(status, 0) << "(-1: it crashed, or hung " << kHangSeconds << " s without a frame)\n" << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
   std::istringstream lines(output);
@@ -221,12 +239,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    char* end = nullptr;
     if (Begins(arg, "--seconds=")) {
-      g_seconds = std::strtoull(arg.c_str() + 10, nullptr, 10);
+      g_seconds = std::strtoull(arg.c_str() + 10, &end, 10);
     } else if (Begins(arg, "--seed=")) {
-      g_seed = std::strtoull(arg.c_str() + 7, nullptr, 10);
-    } else {
-      std::cerr << "unknown argument " << arg << "\nusage: game_soak [--seconds=N] [--seed=N] [gtest flags]\n";
+      g_seed = std::strtoull(arg.c_str() + 7, &end, 10);
+    }
+    if (!end || *end != '\0' || g_seconds == 0) {
+      std::cerr << "bad argument " << arg << "\nusage: game_soak [--seconds=N (1 or more)] [--seed=N] [gtest flags]\n";
       return 2;
     }
   }
