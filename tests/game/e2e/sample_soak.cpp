@@ -116,7 +116,7 @@ public:
   int GetMouseY() override { return y_; }
 
   const soak::HeapWatch& Heap() const { return heap_; }
-  const soak::SaveWatch& Saves() const { return saves_; }
+  soak::SaveWatch& Saves() { return saves_; }
   std::vector<size_t> counts;  // actions drawn, by row of the table
 
 private:
@@ -170,6 +170,7 @@ void Soak() {
   alarm(0);
 
   // Every save the game wrote loads.
+  player.Saves().Poll();
   size_t loaded = 0;
   for (const auto& path : player.Saves().Kept()) {
     try {
