@@ -126,7 +126,7 @@ std::vector<ImageSet> MakeFileAnime(bool save) {
     Fill(img, RoundRect(0, 0, w, h, 10), Solid(Hex(0x24305c)), 0.3 + 0.08 * k);
     DrawText(img, 20, 12, title, kGold, 6);
     const int x = (kScreenWidth - w) / 2 + (kFileAnimeFrames - 1 - k) * 40;
-    layers.push_back(MakeLayer(img, x, (kScreenHeight - h) / 2, "F" + std::to_string(k)));
+    layers.push_back(MakeLayer(img, x, (kScreenHeight - h) / 2, std::string(1, 'F') + std::to_string(k)));
   }
   return layers;
 }
