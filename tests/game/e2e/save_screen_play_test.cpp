@@ -219,6 +219,8 @@ void PlayTheSaveScreen() {
   plan.push_back(IdleFor(300));
   plan.push_back(Click(MenuButtonCentre(1)));
   plan.push_back(IdleFor(400));
+  // It opens on the page of the newest slot, 99.
+  plan.push_back(Do([&] { EXPECT_TRUE(HasBadge(player.last, 9)); }));
   plan.push_back(Click(PageCentre(0)));
   plan.push_back(Idle(1));
   plan.push_back(Do([&] { sound.Take(); }));

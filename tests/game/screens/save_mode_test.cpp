@@ -49,15 +49,19 @@ public:
     if (fail) throw std::runtime_error("保存失败  ");
   }
   int GetLatestSlot() override { return -1; }
-  bool GetSaveInfo(int, cSaveData& info) override {
+  // Slot 0 holds 14 of the 29 keywords.
+  bool GetSaveInfo(int slot, cSaveData& info) override {
     info.Clear();
-    return false;
+    if (slot != 0) return false;
+    info.chapter = "c";
+    info.keywordCount = 14;
+    return true;
   }
   bool GetQuickSaveInfo(int, cSaveData& info) override {
     info.Clear();
     return false;
   }
-  bool fail = true;
+  bool fail = false;
   std::string calls;
 };
 
@@ -79,6 +83,8 @@ protected:
 // stays open; the sound follows a save that succeeded.
 TEST_F(SaveModeTest, DoneSoundOnlyAfterASuccessfulSave) {
   SaveStub save;
+  save.fail = true;
+  Config.noOverwriteConfirm = 1;
   std::vector<std::string> told;
   sdk::gui::SetMessageBoxHook([&](const std::string& text, const std::string&, sdk::gui::MessageBoxKind kind) {
     told.push_back(text);
@@ -104,6 +110,26 @@ TEST_F(SaveModeTest, DoneSoundOnlyAfterASuccessfulSave) {
   EXPECT_EQ(save.calls, "save0 save0 ");
   EXPECT_EQ(told.size(), 1u);
   EXPECT_EQ(sound_.Take(), "4:sys_se13.ogg 4:sys_se04.ogg");
+}
+
+// The bars show keywordCount / 29 of their width, rounded down: 14 of a
+// 58-pixel bar are 28 pixels, in the box and in the detail of the slot under
+// the pointer.
+TEST_F(SaveModeTest, ProgressBarsShowTheKeywordsFound) {
+  SaveStub save;
+  WriteMng("sys_file_save", {MakeLayer(MaskImage(100, 40), 100, 100, "DATA0#mask"),
+                             MakeLayer(SolidImage(3, 58, 4, 0x00FF00), 110, 130, "DATA_PROG"),
+                             MakeLayer(SolidImage(3, 58, 4, 0x0000FF), 300, 300, "PROG")});
+  window_.Add(KEY_NONE, 150, 120);
+  window_.Add(KEY_NONE, 150, 120);
+  window_.Add(KEY_ESCAPE);
+  cSaveMode::OpenSave();
+  ASSERT_FALSE(window_.Frames().empty());
+  const sdk::graphic::Image& frame = window_.Frames().back();
+  for (int x = 0; x < 58; ++x) {
+    EXPECT_EQ(PixelAt(frame, 110 + x, 131), x < 28 ? 0x00FF00u : 0u) << x;
+    EXPECT_EQ(PixelAt(frame, 300 + x, 301), x < 28 ? 0x0000FFu : 0u) << x;
+  }
 }
 
 }  // namespace
