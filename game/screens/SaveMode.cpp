@@ -1,7 +1,7 @@
 #include "screens/SaveMode.h"
 
+#include <cstdint>
 #include <exception>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +13,6 @@
 #include "data/GameData.h"
 #include "data/GameParam.h"
 #include "data/GameSave.h"
-#include "debug/LogStream.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
 #include "graphic/glyph/GlyphPrint.h"
