@@ -16,6 +16,7 @@
 #include "core/Entry.h"
 #include "core/Question.h"
 #include "data/Config.h"
+#include "data/GameData.h"
 #include "data/GameSave.h"
 #include "data/SaveData.h"
 #include "gui/FileDialog.h"
@@ -40,6 +41,17 @@ std::pair<int, int> QuickCentre(int q) { return {24 + 110, 410 + 62 * q + 26}; }
 std::pair<int, int> PageCentre(int i) { return {320 + 46 * i + 20, 396 + 15}; }
 const std::pair<int, int> kExtCentre = {320 + 55, 460 + 18};
 std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 20}; }
+
+// The centre of a shortcut bar button, from the game's own frame set.
+std::pair<int, int> ShortcutCentre(const std::string& title) {
+  std::vector<sdk::graphic::ImageSet> layers;
+  cGameData::Instance()->Load(layers, "system", "sys_shortcut.mng");
+  for (const auto& layer : layers)
+    if (layer.info.title == title + "#mask")
+      return {layer.info.x + layer.image.Width() / 2, layer.info.y + layer.image.Height() / 2};
+  ADD_FAILURE() << "no shortcut " << title;
+  return {0, 0};
+}
 constexpr std::uint32_t kBadge = 0xE04040, kBoxColour = 0xE8ECF8;
 // Every load here goes back to the story's second message, whose knock and
 // voice the restored channels start again.
@@ -244,9 +256,9 @@ void PlayTheSaveScreen() {
     EXPECT_TRUE(Story() == quick) << Newest();
   }));
 
-  // Export: the dialog proposes the chapter and ".sav"; cancelled, nothing
+  // Export (the shortcut bar's SAVE): the dialog proposes the chapter and ".sav"; cancelled, nothing
   // is written; answered with a name without extension, ".sav" is added.
-  plan.push_back(Send({KEY_INSERT}));
+  plan.push_back(Click(ShortcutCentre("SAVE")));
   plan.push_back(IdleFor(400));
   plan.push_back(Click(kExtCentre));
   plan.push_back(Do([&] {
@@ -270,14 +282,14 @@ void PlayTheSaveScreen() {
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(ReadUntil([&] { return Reading() && cLogData::Instance()->Count() >= exported.count + 2; }));
 
-  // Import: a damaged file is told to the player and the screen stays; the
+  // Import (the shortcut bar's LOAD): a damaged file is told to the player and the screen stays; the
   // exported one brings its story back.
   plan.push_back(Do([&] {
     std::ofstream(root / "broken.sav", std::ios::binary) << "not a save";
     chosen = (root / "broken.sav").string();
     sound.Take();
   }));
-  plan.push_back(Send({KEY_DELETE}));
+  plan.push_back(Click(ShortcutCentre("LOAD")));
   plan.push_back(IdleFor(400));
   plan.push_back(Click(kExtCentre));
   plan.push_back(Do([&] {
