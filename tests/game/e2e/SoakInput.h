@@ -43,7 +43,8 @@ struct rect_t {
 };
 
 // Frame sets of the folder "system" whose masks are buttons.
-inline const char* const kButtonSets[] = {"sys_shortcut.mng", "sys_menu.mng", "sys_select.mng", "sys_log_base.mng"};
+inline const char* const kButtonSets[] = {"sys_shortcut.mng", "sys_menu.mng",      "sys_select.mng",
+                                          "sys_log_base.mng", "sys_file_save.mng", "sys_file_load.mng"};
 
 // The buttons of the frame sets above; a set the game lacks adds none.
 inline std::vector<rect_t> LoadButtons() {
@@ -80,13 +81,16 @@ struct input_t {
     Add({KEY_ESCAPE});
     for (int n = 0; n < 3; ++n) Add({});
   }
-  // A click on the button of that title, or none when the game has no such.
-  void ClickButton(const char* title) {
+  // A click on a button whose title begins with `prefix`, or none when the
+  // game has no such.
+  void ClickButton(const char* prefix) {
+    std::vector<const rect_t*> found;
     for (const rect_t& r : buttons)
-      if (r.title == title) {
-        Add(ClickIn(r));
-        return;
-      }
+      if (r.title.rfind(prefix, 0) == 0) found.push_back(&r);
+    if (!found.empty()) Add(ClickIn(*found[static_cast<size_t>(random.Below(static_cast<int>(found.size())))]));
+  }
+  void Idle(int frames) {
+    for (; frames > 0; --frames) Add({});
   }
 };
 
@@ -133,6 +137,23 @@ inline const std::vector<action_t>& Actions() {
       // skipping nor in auto mode: the backlog, opened and closed, ends both.
       {"quick save", 3, [](input_t& in) { in.Settled(); in.ClickButton("QSAVE"); }},
       {"quick load", 2, [](input_t& in) { in.Settled(); in.ClickButton("QLOAD"); }},
+      // The save and load screen (Insert, Delete) opens over 8 frames of 32 ms.
+      {"save in a slot", 3,
+       [](input_t& in) {
+         in.Add({KEY_INSERT});
+         in.Idle(12);
+         if (in.random.Chance(30)) in.ClickButton("PAGE");
+         in.ClickButton("DATA");
+         in.Idle(3);
+         in.Add({KEY_ESCAPE});
+       }},
+      {"load a slot", 2,
+       [](input_t& in) {
+         in.Add({KEY_DELETE});
+         in.Idle(12);
+         in.ClickButton("DATA");
+         in.Idle(3);
+       }},
       {"read on", 10,
        [](input_t& in) {
          for (int n = in.random.Between(1, 10); n > 0; --n) {

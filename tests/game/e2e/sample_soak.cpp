@@ -33,6 +33,7 @@
 #include "core/GameCore.h"
 #include "core/Question.h"
 #include "data/GameSave.h"
+#include "gui/MessageBox.h"
 #include "mode/ModeBase.h"
 #include "mode/ScreenImage.h"
 
@@ -157,6 +158,11 @@ void Soak() {
     if (text == kQuitQuestion) return answers.Chance(10);
     return answers.Chance(50);
   });
+  // The save screen tells its failures in an error box.
+  sdk::gui::SetMessageBoxHook([&](const std::string& text, const std::string&, sdk::gui::MessageBoxKind kind) {
+    if (Begins(text, reinterpret_cast<const char*>(u8"保存失败"))) faults.push_back("a save failed");
+    return kind == sdk::gui::MessageBoxKind::YesNo ? sdk::gui::MessageBoxAnswer::Yes : sdk::gui::MessageBoxAnswer::Ok;
+  });
   EnsureScreenImage();
   LinkShellServices();
 
@@ -181,6 +187,7 @@ void Soak() {
     }
   }
   SetYesNoHook(nullptr);
+  sdk::gui::SetMessageBoxHook(nullptr);
   cClock::Replace(nullptr);
 
   std::ostringstream summary;
