@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The AddressSanitizer runtime: its count of the bytes its heap hands out now,
@@ -88,9 +87,11 @@ private:
 };
 
 // Keeps a copy of every save file the game writes into `folder` (any "*.dat"
-// but the base files), so that each can be loaded at the end even after the
-// quick saves have rotated it away. A file is new when its inode, time or size
-// is; the folder is read again only when its own time changed.
+// but the base files) as "<n>.dat" in `keep`, so that each can be loaded at
+// the end even after the quick saves have rotated it away. A file is new when
+// no file of the folder's last reading had its inode, time and size; the
+// folder is read again only when its own time changed. What the watch holds
+// does not grow with the saves, so that it does not count as the game's.
 class SaveWatch {
 public:
   SaveWatch(std::filesystem::path folder, std::filesystem::path keep)
@@ -102,6 +103,7 @@ public:
     const stamp_t stamp{folderStat.st_mtim.tv_sec, folderStat.st_mtim.tv_nsec, 0, 0};
     if (stamp == folderStamp_) return;
     folderStamp_ = stamp;
+    std::set<stamp_t> present;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
       const std::string name = entry.path().filename().string();
@@ -110,21 +112,24 @@ public:
       struct stat file{};
       if (::stat(entry.path().c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
       const stamp_t id{file.st_mtim.tv_sec, file.st_mtim.tv_nsec, static_cast<long long>(file.st_ino), file.st_size};
-      if (!seen_.insert(id).second) continue;
+      present.insert(id);
+      if (present_.count(id)) continue;
       std::filesystem::create_directories(keep_);
-      const auto copy = keep_ / (std::to_string(kept_.size()) + "_" + name);
-      std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
-      kept_.push_back(copy);
+      std::filesystem::copy_file(entry.path(), Kept(kept_), std::filesystem::copy_options::overwrite_existing);
+      ++kept_;
     }
+    present_.swap(present);
   }
-  const std::vector<std::filesystem::path>& Kept() const { return kept_; }
+  // The number of copies, and copy n.
+  size_t KeptCount() const { return kept_; }
+  std::filesystem::path Kept(size_t n) const { return keep_ / (std::to_string(n) + ".dat"); }
 
 private:
   using stamp_t = std::tuple<long long, long long, long long, long long>;
   std::filesystem::path folder_, keep_;
   stamp_t folderStamp_{-1, -1, -1, -1};
-  std::set<stamp_t> seen_;
-  std::vector<std::filesystem::path> kept_;
+  std::set<stamp_t> present_;
+  size_t kept_ = 0;
 };
 
 }  // namespace soak

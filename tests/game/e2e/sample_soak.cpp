@@ -178,12 +178,12 @@ void Soak() {
   // Every save the game wrote loads.
   player.Saves().Poll();
   size_t loaded = 0;
-  for (const auto& path : player.Saves().Kept()) {
+  for (size_t n = 0; n < player.Saves().KeptCount(); ++n) {
     try {
-      cGameSave::Instance()->LoadData(path.c_str());
+      cGameSave::Instance()->LoadData(player.Saves().Kept(n).c_str());
       ++loaded;
-    } catch (const std::exception& e) {
-      faults.push_back("the save " + path.filename().string() + " does not load: " + e.what());
+    } catch (const std::exception&) {
+      faults.push_back("the save written " + std::to_string(n + 1) + ". does not load");
     }
   }
   SetYesNoHook(nullptr);
@@ -192,7 +192,7 @@ void Soak() {
 
   std::ostringstream summary;
   summary << "soak: seed " << seed << ", " << seconds << " s, " << rounds << " rounds, " << player.PumpCount()
-          << " frames, " << player.Saves().Kept().size() << " saves of which " << loaded << " load\n";
+          << " frames, " << player.Saves().KeptCount() << " saves of which " << loaded << " load\n";
   summary << "soak: actions";
   for (size_t i = 0; i < player.counts.size(); ++i)
     summary << (i ? ", " : " ") << soak::Actions()[i].name << " " << player.counts[i];
