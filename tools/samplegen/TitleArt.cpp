@@ -184,7 +184,7 @@ std::vector<ImageSet> MakeCgGallery() {
     layers.push_back(MakeLayer(Image(1, kCgThumbW, kCgThumbH), kCgX + kCgStepX * (i % 4), kCgY + kCgStepY * (i / 4),
                                "CG" + Two(i)));
   for (int p = 0; p < 2; ++p)
-    AddButton(layers, "PAGE" + std::to_string(p), std::to_string(p + 1), kPageX, kPageY, kPageSize, kPageSize);
+    AddButton(layers, "PAGE" + std::to_string(p), std::to_string(p + 1), kCgPageX, kCgPageY, kCgPageSize, kCgPageSize);
   AddButton(layers, "RETURN", "RETURN", kReturnX, kReturnY, kReturnW, kReturnH);
   return layers;
 }

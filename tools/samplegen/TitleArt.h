@@ -40,9 +40,9 @@ struct gallery_picture_t {
 std::vector<gallery_picture_t> MakeGalleryPictures();
 // "sys_cg.mng": "BASE", slots "CG00".."CG11" (kCgThumbW x kCgThumbH at
 // (kCgX + kCgStepX * (i % 4), kCgY + kCgStepY * (i / 4))), page buttons
-// "PAGE0", "PAGE1" (both at kPageX, kPageY) and "RETURN".
+// "PAGE0", "PAGE1" (both at kCgPageX, kCgPageY) and "RETURN".
 constexpr int kCgThumbW = 160, kCgThumbH = 120, kCgX = 40, kCgY = 80, kCgStepX = 180, kCgStepY = 150;
-constexpr int kPageX = 720, kPageY = 544, kPageSize = 32;
+constexpr int kCgPageX = 720, kCgPageY = 544, kCgPageSize = 32;
 constexpr int kReturnX = 480, kReturnY = 540, kReturnW = 140, kReturnH = 40;
 std::vector<sdk::graphic::ImageSet> MakeCgGallery();
 // "sys_cg_thumb.mng": per entry "<name>a" and "<name>a/over/on" thumbnails,

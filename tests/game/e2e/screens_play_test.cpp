@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
-#include "PlanPlayer.h"
 #include "SampleChild.h"
+#include "ScriptedPlayer.h"
+#include "TitlePlay.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
 #include "core/GameCoreImpl.h"
@@ -35,7 +36,7 @@ using sdk::graphic::Image;
 
 namespace {
 
-using namespace plan_player;
+using namespace sample_play;
 
 // The sample's layouts (tools/samplegen/ScreenArt.h): choice k at
 // (220, 200 + 44 (k - 1)), 360 x 30; menu button i at (540, 120 + 52 i),
@@ -54,6 +55,8 @@ int ThumbY(const Image& frame) {
   }
   return -1;
 }
+
+int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
 
 // The menu's slide-in as composed here: the screen beneath with "BASE"
 // over it, and button i at its place + max(500 - 2 e - 50 i, 0).
@@ -110,9 +113,7 @@ void PlayTheScreens() {
   auto markFrames = [&] { mark = player.hashes.size(); };
 
   // The title first: NEW GAME starts the story.
-  plan.push_back(ReadUntil(InSystemScreen));
-  plan.push_back(Click(TitleButton(0)));
-  plan.push_back(Do([&] { EXPECT_EQ(Result(), 0); }));
+  plan.push_back(StartFromTitle());
 
   // The choices; Esc opens the menu, which slides in over 250 ms, and Esc
   // closes it again over the same choices.

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
-#include "PlanPlayer.h"
 #include "SampleChild.h"
+#include "TitlePlay.h"
 #include "core/Entry.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameParam.h"
 #include "mode/ScreenImage.h"
 #include "sound/SoundAction.h"
 
 namespace {
 
-using namespace plan_player;
+using namespace sample_play;
+
+int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
 
 // The sample's galleries (tools/samplegen/TitleArt.h): thumbnail slot i
 // 160 x 120 at (40 + 180 (i % 4), 80 + 150 (i / 4)), its locked look filled

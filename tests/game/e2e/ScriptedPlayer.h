@@ -1,6 +1,7 @@
 #pragma once
-// A player of the sample game for the end-to-end tests: a scripted main window
-// that works through a plan of actions, and the actions.
+// A scripted main window that plays the sample game through a plan of
+// actions, with the shorthands the end-to-end tests share.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,15 +14,12 @@
 #include "core/Clock.h"
 #include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
-#include "data/GameParam.h"
 #include "data/LogData.h"
 #include "graphic/ImageUtil.h"
 #include "mode/MainMode.h"
 #include "mode/SelectMode.h"
-#include "screens/MapMode.h"
-#include "screens/SystemMode.h"
 
-namespace plan_player {
+namespace sample_play {
 
 using sdk::graphic::Image;
 
@@ -70,26 +68,11 @@ public:
 inline cStateBase* State() { return static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState(); }
 inline bool InChoice() { return dynamic_cast<cSelectMode*>(State()) != nullptr; }
 inline bool Reading() { return dynamic_cast<cMainMode*>(State()) != nullptr; }
-inline bool InSystemScreen() { return dynamic_cast<cSystemMode*>(State()) != nullptr; }
-inline bool InMap() { return dynamic_cast<cMapMode*>(State()) != nullptr; }
-
-// The sample's title and map (tools/samplegen/TitleArt.h): title button i
-// (NEW GAME 0, LOAD, PICTURES, MUSIC, SETTINGS, QUIT 5) 200 x 40 at
-// (300, 250 + 50 i); the places PARK, LAKE, HILL 80 x 80 at (140, 300),
-// (380, 180), (600, 360); the map's TITLE button 140 x 40 at (640, 540).
-inline std::pair<int, int> TitleButton(int i) { return {400, 250 + 50 * i + 20}; }
-inline std::pair<int, int> MapPlace(int i) {
-  static const int corners[3][2] = {{140, 300}, {380, 180}, {600, 360}};
-  return {corners[i][0] + 40, corners[i][1] + 40};
-}
-inline std::pair<int, int> MapCancel() { return {640 + 70, 540 + 20}; }
-
 inline std::string Newest() {
   message_t m;
   cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
   return m.text;
 }
-inline int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
 
 // Actions.
 inline Player::action_t Send(cScriptedWindow::frame_t frame) {
@@ -133,5 +116,4 @@ inline Player::action_t ReadUntil(std::function<bool()> done) {
   };
 }
 
-
-}  // namespace plan_player
+}  // namespace sample_play
