@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ protected:
     ScreenTest::SetUp();
     Config.autoMoveCursor = 0;
     cGameParam* param = cGameParam::Instance();
-    for (const char* declaration : {"L951 sm_zero", "L952 sm_value", "F953 sm_cg", "G954 ゲームクリア"}) {
+    for (const char* declaration : {"L951 sm_zero", "L952 sm_value", "F953 sm_cg", "G954 ゲームクリア", "F956 sm_v",
+                                    "F957 sm_va", "F958 sm_vb", "F959 sm_vc"}) {
       const std::string name = std::string(declaration).substr(5);
       const std::string stored = declaration[0] == 'G' ? "$" + name : declaration[0] == 'F' ? "@" + name : name;
       if (param->TryEvaluate(stored.c_str(), -12345) == -12345) Line("data", declaration);
@@ -68,7 +71,8 @@ protected:
   }
   void TearDown() override {
     cGameParam* param = cGameParam::Instance();
-    for (const char* name : {"sm_zero", "sm_value", "@sm_cg", "$ゲームクリア"}) param->Set(name, 0);
+    for (const char* name : {"sm_zero", "sm_value", "@sm_cg", "$ゲームクリア", "@sm_v", "@sm_va", "@sm_vb", "@sm_vc"})
+      param->Set(name, 0);
     ScreenTest::TearDown();
   }
 
@@ -253,6 +257,54 @@ TEST_F(SystemModeTest, MusicTrackButtons) {
   EXPECT_EQ(sound_.Take(), "0:BGM102 0:T2 0:T0 0:T2 0:BGM102 0:T0");
   Run({"BGMSPOT:T0:TT", "BGMSPOT:T1:TT"}, {Click({370, 570})});
   EXPECT_EQ(sound_.Take(), "0:T1");
+}
+
+// The viewer steps through the unlocked variants with Enter and returns
+// after the last; a background that cannot be loaded does not count, so the
+// letters run on; an entry of no variants returns at once.
+TEST_F(SystemModeTest, ViewerShowsTheUnlockedVariants) {
+  const std::uint32_t colours[] = {0x00A000, 0x0000B0, 0xC00000, 0xD0D000};  // a, b, c, d
+  for (int v = 0; v < 4; ++v) {
+    const std::string letter(1, char('a' + v));
+    WritePng("image/visual", "sm_v" + letter, SolidImage(3, 800, 600, colours[v]));
+    if (v != 1) WritePng("image/back", "BGsm" + letter, SolidImage(3, 800, 600, colours[v]));
+  }
+  Config.noEffects = 1;  // each picture at once, without its fade
+  cGameParam* param = cGameParam::Instance();
+  for (const char* flag : {"@sm_v", "@sm_va", "@sm_vc"}) param->Set(flag, 1);
+  param->Set("$ゲームクリア", 1);
+  struct Case {
+    const char* line;
+    std::vector<std::uint32_t> shown;  // full-screen colours, in order
+  } cases[] = {
+      {"CGSPOT:sm_v:3", {colours[0], colours[2]}},
+      {"CGSPOT:BGsm:3", {colours[0], colours[2], colours[3]}},
+      {"CGSPOT:sm_v:0", {}},
+  };
+  for (const Case& c : cases) {
+    // The click opens the viewer, Enter once per variant shown, then the
+    // gallery again.
+    std::vector<cScriptedWindow::frame_t> frames = {Click({110, 305})};
+    for (size_t k = 0; k <= c.shown.size(); ++k) {
+      for (int i = 0; i < 20; ++i) frames.push_back(Key(KEY_NONE));
+      if (k < c.shown.size()) frames.push_back(Key(KEY_ENTER));
+    }
+    sound_.Take();
+    Run({"OPEN2:sys_t2", c.line}, frames);
+    std::vector<std::uint32_t> shown;
+    for (const auto& frame : Frames()) {
+      const std::uint32_t centre = PixelAt(frame, 400, 300);
+      const bool picture = std::find(std::begin(colours), std::end(colours), centre) != std::end(colours);
+      if (picture && PixelAt(frame, 0, 0) == centre && (shown.empty() || shown.back() != centre))
+        shown.push_back(centre);
+    }
+    EXPECT_EQ(shown, c.shown) << c.line;
+    // The opening sound and one per variant left; the gallery shows again.
+    std::string sounds = "4:sys_se02.ogg";
+    for (size_t k = 0; k < c.shown.size(); ++k) sounds += " 4:sys_se02.ogg";
+    EXPECT_EQ(sound_.Take(), sounds) << c.line;
+    EXPECT_EQ(PixelAt(Last(), 400, 300), kBack) << c.line;
+  }
 }
 
 }  // namespace
