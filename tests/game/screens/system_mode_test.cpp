@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -257,6 +258,53 @@ TEST_F(SystemModeTest, MusicTrackButtons) {
   EXPECT_EQ(sound_.Take(), "0:BGM102 0:T2 0:T0 0:T2 0:BGM102 0:T0");
   Run({"BGMSPOT:T0:TT", "BGMSPOT:T1:TT"}, {Click({370, 570})});
   EXPECT_EQ(sound_.Take(), "0:T1");
+}
+
+// CGPROG writes value x 100 / total (64 bits) and a bar of that share into
+// its base layer, which shows over the button while it has the focus: base
+// 60 x 20 at (200, 400), digits 4 x 6 with the last at (230, 402), bar 40 x 4
+// at (205, 415).
+TEST_F(SystemModeTest, CgProgLabelsTheFocusedButton) {
+  constexpr std::uint32_t kBar = 0x00C0C0;
+  auto digitColour = [](int d) { return 0x800000u + 0x10u * d; };  // apart by more than blending shifts
+  std::vector<ImageSet> layers = {MakeLayer(SolidImage(4, 60, 20, 0), 200, 400, "P"),
+                                  MakeLayer(SolidImage(3, 40, 4, kBar), 205, 415, "P_")};
+  for (int d = 0; d < 10; ++d) layers.push_back(MakeLayer(SolidImage(3, 4, 6, digitColour(d)), 230, 402, "P" + std::to_string(d)));
+  WriteMng("sys_t3", layers);
+  struct Case {
+    const char* line;
+    std::vector<std::pair<int, int>> digits;  // (x in the base, digit)
+    int bar;                                  // columns of bar
+  } cases[] = {
+      {"CGPROG:0:P:1:2", {{26, 5}, {30, 0}}, 20},
+      {"CGPROG:0:P:2147483647:2147483647", {{22, 1}, {26, 0}, {30, 0}}, 40},
+      {"CGPROG:0:P:1:0", {}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto [x, y] = Centre(ButtonAt(0));
+    Run({"OPEN2:sys_t3", "SPOT:0:B0", c.line}, {{KEY_NONE, x, y}, {KEY_NONE}});
+    std::vector<std::uint32_t> row, expected(60, kBack), bar, expectedBar(60, kBack);
+    for (const auto& [at, d] : c.digits)
+      for (int i = 0; i < 4; ++i) expected[at + i] = digitColour(d);
+    for (int i = 0; i < c.bar; ++i) expectedBar[5 + i] = kBar;
+    // Drawn through the label's alpha, a colour may be off by one or two.
+    auto snap = [&](std::uint32_t colour) {
+      std::vector<std::uint32_t> known = {kBack, kBar};
+      for (int d = 0; d < 10; ++d) known.push_back(digitColour(d));
+      for (std::uint32_t k : known) {
+        bool near = true;
+        for (int shift : {0, 8, 16}) near &= std::abs(int((colour >> shift) & 0xFF) - int((k >> shift) & 0xFF)) <= 2;
+        if (near) return k;
+      }
+      return colour;
+    };
+    for (int i = 0; i < 60; ++i) {
+      row.push_back(snap(PixelAt(Last(), 200 + i, 404)));
+      bar.push_back(snap(PixelAt(Last(), 200 + i, 416)));
+    }
+    EXPECT_EQ(row, expected) << c.line;
+    EXPECT_EQ(bar, expectedBar) << c.line;
+  }
 }
 
 // The viewer steps through the unlocked variants with Enter and returns
