@@ -106,7 +106,7 @@ void cSystemMode::KeyMap(const std::string& a1, const std::string& a2, const std
   if (columns <= 0 || rows <= 0 || columns * rows > kMaxGridSpots) return;
   const std::int64_t first = static_cast<std::int64_t>(Number(a1)) + SystemCommand::FIRST_SPOT;
   const std::int64_t last = first + columns * rows - 1;
-  if (first < SystemCommand::FIRST_SPOT || last > INT32_MAX) return;
+  if (first < 1 || last > INT32_MAX) return;
   const int before = a4.empty() ? SystemCommand::CANCEL : SaturatingAdd(Number(a4), SystemCommand::FIRST_SPOT);
   const int after = a5.empty() ? SystemCommand::CANCEL : SaturatingAdd(Number(a5), SystemCommand::FIRST_SPOT);
   const int c = static_cast<int>(columns);
