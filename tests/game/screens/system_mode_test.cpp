@@ -136,6 +136,27 @@ TEST_F(SystemModeTest, CancelSpotEndsTheScreen) {
     EXPECT_EQ(Run({"SPOT:CANCEL:RET", "SPOT:0:B0"}, {frame, Click(Centre(ButtonAt(0)))}), -1);
     EXPECT_EQ(sound_.Take(), "4:sys_se04.ogg");
   }
+  // Without one, Esc opens the settings (its sound; with no display the
+  // sheet only logs that it cannot show) and the screen stays.
+  struct no_display_t {
+    std::string saved[2];
+    bool had[2] = {};
+    const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    no_display_t() {
+      for (int i = 0; i < 2; ++i)
+        if (const char* v = std::getenv(names[i])) {
+          had[i] = true;
+          saved[i] = v;
+          unsetenv(names[i]);
+        }
+    }
+    ~no_display_t() {
+      for (int i = 0; i < 2; ++i)
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    }
+  } noDisplay;
+  EXPECT_EQ(Run({"SPOT:0:B0"}, {Key(KEY_ESCAPE), Click(Centre(ButtonAt(0)))}), 0);
+  EXPECT_EQ(sound_.Take(), "4:sys_se05.ogg 4:sys_se02.ogg");
 }
 
 // KEYMAP:0:3:2 over six buttons: the arrows from a hovered button, then
