@@ -129,6 +129,26 @@ TEST_F(SystemModeTest, SpotLinesAndPicks) {
   }
 }
 
+// BASE draws a layer (unless its condition is 0) under everything; ANIME
+// places an animation at a layer's position, or at its own without one.
+TEST_F(SystemModeTest, BaseAndAnimeLines) {
+  constexpr std::uint32_t kAnime = 0x00F000;
+  WriteMng("sys_ta", {MakeLayer(SolidImage(3, 10, 10, kAnime), 5, 5, "1")});
+  struct Case {
+    const char* line;
+    int x, y;  // a pixel and its colour
+    std::uint32_t colour;
+  } cases[] = {
+      {"BASE:B2#normal", 222, 102, kNormal}, {"BASE:B2#normal:sm_zero", 222, 102, kBack},
+      {"ANIME:sys_ta:B4#normal", 167, 147, kAnime}, {"ANIME:sys_ta:NONE", 7, 7, kAnime},
+      {"ANIME:sys_ta:B4#normal", 7, 7, kBack},
+  };
+  for (const Case& c : cases) {
+    Run({c.line}, {Key(KEY_NONE), Key(KEY_NONE)});
+    EXPECT_EQ(PixelAt(Last(), c.x, c.y), c.colour) << c.line << " at " << c.x << "," << c.y;
+  }
+}
+
 // The cancel button: Esc and a click on it end the screen with -1.
 TEST_F(SystemModeTest, CancelSpotEndsTheScreen) {
   for (const auto& frame : {Key(KEY_ESCAPE), Click({320, 310})}) {
