@@ -55,7 +55,7 @@ std::uint64_t g_seed = kDefaultSeed;
 
 constexpr const char* kSecondsVariable = "KESTRA_SOAK_SECONDS";
 constexpr const char* kSeedVariable = "KESTRA_SOAK_SEED";
-// A child that presents no frame for this long hangs: it is killed.
+// A child that asks for no input frame for this long hangs: it is killed.
 constexpr unsigned kHangSeconds = 60;
 
 // Real time in milliseconds (<chrono> does not build under this project's
