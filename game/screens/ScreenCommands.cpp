@@ -58,11 +58,6 @@ cSystemCommand& cSystemCommand::Instance() {
   return command;
 }
 
-cMovieCommand& cMovieCommand::Instance() {
-  static cUnavailableWord<cMovieCommand> command("movie");
-  return command;
-}
-
 cKeywordCommand& cKeywordCommand::Instance() {
   static cUnavailableWord<cKeywordCommand> command("keyword");
   return command;

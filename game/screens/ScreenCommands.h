@@ -10,7 +10,9 @@
 //                  QUIT, carried out as by a key (ExecuteSystemCommand); any
 //                  other name does nothing.
 //
-// The words "movie", "keyword", "memory", "demo" and "actors" belong to
+//   movie FILE [force]  plays a movie of the data folder (PlayMovie.h).
+//
+// The words "keyword", "memory", "demo" and "actors" belong to
 // screens not in this build: they take their line, say so in the log and do
 // nothing else, so that the script goes on at the next line.
 
@@ -26,6 +28,7 @@ public:
 
 class cMovieCommand {
 public:
+  class impl;
   static cMovieCommand& Instance();
   virtual ~cMovieCommand() = default;
 };
