@@ -68,11 +68,6 @@ cMemoryCommand& cMemoryCommand::Instance() {
   return command;
 }
 
-cDemoCommand& cDemoCommand::Instance() {
-  static cUnavailableWord<cDemoCommand> command("demo");
-  return command;
-}
-
 cActorsCommand& cActorsCommand::Instance() {
   static cUnavailableWord<cActorsCommand> command("actors");
   return command;

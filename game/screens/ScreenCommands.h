@@ -11,8 +11,9 @@
 //                  other name does nothing.
 //
 //   movie FILE [force]  plays a movie of the data folder (PlayMovie.h).
+//   demo logo | ending | date NAME  the screens of DemoScreens.h.
 //
-// The words "keyword", "memory", "demo" and "actors" belong to
+// The words "keyword", "memory" and "actors" belong to
 // screens not in this build: they take their line, say so in the log and do
 // nothing else, so that the script goes on at the next line.
 
@@ -47,6 +48,7 @@ public:
 
 class cDemoCommand {
 public:
+  class impl;
   static cDemoCommand& Instance();
   virtual ~cDemoCommand() = default;
 };
