@@ -68,7 +68,3 @@ cMemoryCommand& cMemoryCommand::Instance() {
   return command;
 }
 
-cActorsCommand& cActorsCommand::Instance() {
-  static cUnavailableWord<cActorsCommand> command("actors");
-  return command;
-}

@@ -12,8 +12,9 @@
 //
 //   movie FILE [force]  plays a movie of the data folder (PlayMovie.h).
 //   demo logo | ending | date NAME  the screens of DemoScreens.h.
+//   actors NAME  the character viewer (ActorView.h).
 //
-// The words "keyword", "memory" and "actors" belong to
+// The words "keyword" and "memory" belong to
 // screens not in this build: they take their line, say so in the log and do
 // nothing else, so that the script goes on at the next line.
 
