@@ -2,7 +2,6 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
-#include <gst/video/video.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "debug/DirectxError.h"
 #include "debug/LogStream.h"
 #include "device/ComPtr.h"
+#include "directx/MovieFrame.h"
 #include "directx/MovieState.h"
 
 namespace sdk {
@@ -206,23 +206,7 @@ struct DShow::impl {
     if (!sink) return false;
     GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 0);
     if (!sample) return false;
-    bool taken = false;
-    GstVideoInfo info;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (buffer && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-        GST_VIDEO_INFO_WIDTH(&info) == kMovieWidth && GST_VIDEO_INFO_HEIGHT(&info) == kMovieHeight &&
-        gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-      const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-      const gsize offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
-      if (stride >= 3 * kMovieWidth && map.size >= offset + gsize(stride) * (kMovieHeight - 1) + 3 * kMovieWidth) {
-        if (frame.Depth() != graphic::BGR || frame.Width() != kMovieWidth || frame.Height() != kMovieHeight)
-          frame.Create(graphic::BGR, kMovieWidth, kMovieHeight);
-        CopyFrameRows(map.data + offset, stride, frame);
-        taken = true;
-      }
-      gst_buffer_unmap(buffer, &map);
-    }
+    const bool taken = CopySampleFrame(sample, kMovieWidth, kMovieHeight, frame);
     gst_sample_unref(sample);
     return taken;
   }
@@ -256,16 +240,6 @@ double DShow::VolumeToGain(std::int32_t volume, std::int32_t maximum) {
   if (volume <= 0) return 0.0;
   if (volume >= maximum) return 1.0;
   return static_cast<double>(volume) / maximum;
-}
-
-void CopyFrameRows(const std::uint8_t* source, int stride, graphic::Image& frame) {
-  const size_t row = static_cast<size_t>(frame.Stride());
-  std::uint8_t* target = frame.Data();
-  if (static_cast<size_t>(stride) == row) {
-    std::memcpy(target, source, row * frame.Height());
-    return;
-  }
-  for (int y = 0; y < frame.Height(); ++y, source += stride, target += row) std::memcpy(target, source, row);
 }
 
 }  // namespace sdk::directx

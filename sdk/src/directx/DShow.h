@@ -49,8 +49,4 @@ class DShow {
   static double VolumeToGain(std::int32_t volume, std::int32_t maximum);
 };
 
-// Copies a BGR picture of frame's size whose rows lie stride bytes apart into
-// frame (BGR, unpadded rows). stride is at least 3 * width.
-void CopyFrameRows(const std::uint8_t* source, int stride, graphic::Image& frame);
-
 }  // namespace sdk::directx
