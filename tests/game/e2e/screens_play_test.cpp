@@ -145,6 +145,16 @@ Player::action_t ReadUntil(std::function<bool()> done) {
     return cScriptedWindow::frame_t{};
   };
 }
+// ReadUntil whose turns without a click send joystick button 2, the key map's
+// CANCEL: reading ignores it, the ending roll ends on it.
+Player::action_t ReadPastTheEnding(std::function<bool()> done) {
+  auto turn = std::make_shared<int>(0);
+  return [=]() -> std::optional<cScriptedWindow::frame_t> {
+    if (done()) return std::nullopt;
+    if (++*turn % 2 == 0) return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
+    return cScriptedWindow::frame_t{static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+  };
+}
 
 // The menu's slide-in as composed here: the screen beneath with "BASE"
 // over it, and button i at its place + max(500 - 2 e - 50 i, 0).
@@ -183,6 +193,7 @@ void PlayTheScreens() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   std::vector<std::string> questions;
@@ -300,7 +311,7 @@ void PlayTheScreens() {
 
   // TITLE answered yes: "_title" runs, and the next frame already belongs to
   // its first page: the menu and the reading mode beneath ended in that turn.
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "The End."); }));
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(IdleFor(300));
   plan.push_back(Do([&] { sound.Take(); }));
