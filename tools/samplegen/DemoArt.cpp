@@ -97,12 +97,14 @@ Image Shrink(const Image& source, int percent) {
 // pose p ('0' faces right as drawn, '1' mirrored), young at 80 % size.
 Image ViewerPicture(const std::string& who, int face, char costume, char pose, bool young) {
   Image picture = MakeActor(who, face % 2 + 1);
-  if (face == 2) Fill(picture, Circle(picture.Width() - 40, 40, 14), Solid(Hex(0xffd040)));
+  if (face == 2) Fill(picture, Circle(95, 95, 10), Solid(Hex(0xffd040)));  // a second hair clip
   if (costume == 'B')
     picture = Recolour(picture, [](const unsigned char* s, unsigned char* d) {
-      d[0] = s[2];  // B and R change places: another colour of clothes
+      // Strong reds (the clothes) turn blue; skin, hair and trim keep theirs.
+      const bool clothes = s[1] * 10 < s[2] * 6;
+      d[0] = clothes ? s[2] : s[0];
       d[1] = s[1];
-      d[2] = s[0];
+      d[2] = clothes ? s[0] : s[2];
     });
   if (pose == '1') picture = Mirror(picture);
   if (young) picture = Shrink(picture, 80);
