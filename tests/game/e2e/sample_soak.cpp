@@ -222,6 +222,11 @@ TEST(SampleGame, Soak) {
             << " --seconds=" << g_seconds << ")" << std::endl;
   SampleChild child;
   ASSERT_TRUE(child.Ready()) << child.Output();
+  // The loose files beside the archive too (the movie).
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(fs::path(KESTRA_BINARY_DIR) / "game" / "data"))
+    if (entry.is_regular_file() && entry.path().filename() != "sample.dat")
+      fs::copy_file(entry.path(), child.Root() / "data" / entry.path().filename());
   const int status = child.Run(sample_child::kChildVariable, "SampleGame.Soak",
                                {{kSecondsVariable, std::to_string(g_seconds)}, {kSeedVariable, std::to_string(g_seed)}});
   const std::string output = child.Output();
