@@ -104,7 +104,9 @@ void cKestraMode::Run() {
       SetActive(true);
       const bool a1 = screen->Render(ScreenImage);
       const bool a2 = text->Render(ScreenImage, false, false, false);
-      if (g < target) {
+      // The stopwatch restarts only in a frame that grows, so frames shorter
+      // than a pixel's time still add up.
+      if (g < target && growth.Elapsed() >= kGrowthMs) {
         g = std::min(target, g + growth.Elapsed() / kGrowthMs);
         growth.Reset();
       }

@@ -21,6 +21,7 @@
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
 #include "mode/SelectMode.h"
+#include "screens/KestraMode.h"
 #include "scene/TextViewImpl.h"
 
 using sdk::graphic::Image;
@@ -118,6 +119,9 @@ public:
 
 private:
   frame_t Decide() {
+    // The mini game is left at once (Esc, each other frame).
+    if (dynamic_cast<cKestraMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState()))
+      return {++leave_ % 2 == 0 ? KEY_ESCAPE : KEY_NONE};
     // The choice: Down focuses the first, Down again the second, Enter picks
     // it; auto mode, which the choice ended, goes on from the next page.
     if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
@@ -158,6 +162,7 @@ private:
   // A left click away from the shortcut bar.
   static frame_t Click() { return {KEY_LBUTTON_DOWN, 400, 100}; }
 
+  int leave_ = 0;
   size_t pageCount_ = 0;
   size_t choiceStep_ = 0;
   bool chose_ = false;
@@ -165,6 +170,9 @@ private:
   WatchedTextView& view_;
   int idle_ = 0;
 };
+
+// The first statement of the sample's mini game.
+constexpr const char* kStatement = "我从来没有去过湖边";
 
 // ---- the child: plays the game ----
 
@@ -254,7 +262,8 @@ void PlayTheSampleGame() {
   bool autoOn = false;
   for (const page_rec& p : pages) {
     if (Begins(p.message.text, "诶？")) autoOn = true;
-    if (!autoOn || p.message.text.empty()) continue;
+    // The mini game's statement is no page of the reading mode.
+    if (!autoOn || p.message.text.empty() || Begins(p.message.text, kStatement)) continue;
     ++autoPages;
     if (!p.message.voice.empty()) {
       EXPECT_FALSE(p.frames.back().typing) << p.message.text.substr(0, 12);

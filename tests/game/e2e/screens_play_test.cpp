@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
+#include "PlanPlayer.h"
 #include "SampleChild.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
@@ -31,6 +32,7 @@
 #include "scene/ImageScreen.h"
 
 using sdk::graphic::Image;
+using namespace plan_player;
 
 namespace {
 
@@ -43,13 +45,6 @@ std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 
 std::pair<int, int> LogBoxPoint(int k) { return {440, 40 + 134 * k + 60}; }
 constexpr int kThumbX = 762;
 
-std::uint64_t HashOf(const Image& image) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(image.Data()), static_cast<size_t>(image.Size())));
-}
-
-bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The top row of the backlog's gold thumb in the frame's column kThumbX.
 int ThumbY(const Image& frame) {
   for (int y = 0; y < frame.Height(); ++y) {
@@ -57,93 +52,6 @@ int ThumbY(const Image& frame) {
     if (p[2] >= 0xF0 && p[1] >= 0xC0 && p[0] < 0x90) return y;
   }
   return -1;
-}
-
-// The player works through a plan of actions. Each action is asked at every
-// pump for the frame to send; nothing means it is done and the next one is
-// asked in the same pump. When the plan is done the game quits.
-class Player : public cScriptedWindow {
-public:
-  using action_t = std::function<std::optional<frame_t>()>;
-
-  Player() { KeepFrames(false); }
-
-  bool Pump() override {
-    if (PumpCount() < kFrameLimit) {
-      while (!plan.empty()) {
-        if (std::optional<frame_t> frame = plan.front()()) {
-          Add(*frame);
-          break;
-        }
-        plan.pop_front();
-      }
-    }
-    return cScriptedWindow::Pump();
-  }
-  void Present(const Image& frame) override {
-    cScriptedWindow::Present(frame);
-    ticks.push_back(GetTickMs());
-    hashes.push_back(HashOf(frame));
-    sdk::graphic::Copy(last, frame);
-  }
-
-  static constexpr size_t kFrameLimit = 20000;
-  std::deque<action_t> plan;
-  std::vector<std::uint32_t> ticks;  // clock at each presented frame
-  std::vector<std::uint64_t> hashes;
-  Image last;                        // the last presented frame
-};
-
-cStateBase* State() { return static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState(); }
-bool InChoice() { return dynamic_cast<cSelectMode*>(State()) != nullptr; }
-bool Reading() { return dynamic_cast<cMainMode*>(State()) != nullptr; }
-std::string Newest() {
-  message_t m;
-  cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
-  return m.text;
-}
-int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
-
-// Actions.
-Player::action_t Send(cScriptedWindow::frame_t frame) {
-  auto sent = std::make_shared<bool>(false);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (*sent) return std::nullopt;
-    *sent = true;
-    return frame;
-  };
-}
-Player::action_t Click(std::pair<int, int> at) { return Send({KEY_LBUTTON_DOWN, at.first, at.second}); }
-Player::action_t Idle(int frames) {
-  auto left = std::make_shared<int>(frames);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (*left == 0) return std::nullopt;
-    --*left;
-    return cScriptedWindow::frame_t{};
-  };
-}
-Player::action_t IdleFor(std::uint32_t ms) {
-  auto until = std::make_shared<std::optional<std::uint32_t>>();
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (!*until) *until = GetTickMs() + ms;
-    if (static_cast<std::int32_t>(GetTickMs() - **until) >= 0) return std::nullopt;
-    return cScriptedWindow::frame_t{};
-  };
-}
-Player::action_t Do(std::function<void()> check) {
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    check();
-    return std::nullopt;
-  };
-}
-// Reads on, a click every other frame away from every button, until done().
-Player::action_t ReadUntil(std::function<bool()> done) {
-  auto turn = std::make_shared<int>(0);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (done()) return std::nullopt;
-    if (++*turn % 2 == 0) return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
-    return cScriptedWindow::frame_t{};
-  };
 }
 
 // The menu's slide-in as composed here: the screen beneath with "BASE"
@@ -274,12 +182,12 @@ void PlayTheScreens() {
   }));
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "今天有点累了"); }));
 
-  // The backlog of ten messages opens at the newest four (the thumb at the
-  // end of the track, 100 + (400 - 40) * 6 / 6 = 460); the wheel and Page Up
-  // scroll back (400, 340); a box replays its message's voice.
+  // The backlog of fourteen messages opens at the newest four (the thumb at
+  // the end of the track, 100 + (400 - 40) * 10 / 10 = 460); the wheel and
+  // Page Up scroll back (424, 388); a box replays its message's voice.
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "以后也一起来看星星吧"); }));
   plan.push_back(Do([&] {
-    EXPECT_EQ(cLogData::Instance()->Count(), 10);
+    EXPECT_EQ(cLogData::Instance()->Count(), 14);
     sound.Take();
   }));
   plan.push_back(Send({KEY_BACKSPACE}));
@@ -288,10 +196,10 @@ void PlayTheScreens() {
   plan.push_back(Click(LogBoxPoint(3)));  // message 9
   plan.push_back(Send({KEY_WHEEL_UP}));
   plan.push_back(Idle(2));
-  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 400); }));
+  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 424); }));
   plan.push_back(Send({KEY_PAGE_UP}));
   plan.push_back(Idle(2));
-  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 340); }));
+  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 388); }));
   plan.push_back(Click(LogBoxPoint(3)));  // message 7
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(Do([&] {

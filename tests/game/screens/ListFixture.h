@@ -23,18 +23,19 @@ inline std::uint32_t IconColour(int i) { return 0x400000u | (unsigned(i) << 8); 
 inline int CellX(int j) { return kAreaX + (j % 7) * kCellW; }
 inline int CellY(int j) { return kAreaY + (j / 7) * kCellH; }
 
-// A window whose every input step takes 10 ms: 1 ms of the step, 1 of the
-// scripted pump and 8 here.
+// A window whose every input step takes 2 + extra ms: 1 ms of the step, 1
+// of the scripted pump and `extra` here (10 ms in all by default).
 class TickingWindow : public TimedWindow {
 public:
-  explicit TickingWindow(cManualClock& clock) : clock_(clock) {}
+  explicit TickingWindow(cManualClock& clock, int extra = 8) : clock_(clock), extra_(extra) {}
   bool Pump() override {
-    clock_.Advance(8);
+    clock_.Advance(extra_);
     return TimedWindow::Pump();
   }
 
 private:
   cManualClock& clock_;
+  int extra_;
 };
 inline constexpr int kMemoryCount = 30;
 

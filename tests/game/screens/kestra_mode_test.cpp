@@ -40,7 +40,7 @@ public:
 // asked to quit.
 class Driver : public TickingWindow {
 public:
-  explicit Driver(cManualClock& clock) : TickingWindow(clock) { KeepFrames(false); }
+  explicit Driver(cManualClock& clock, int extra = 8) : TickingWindow(clock, extra) { KeepFrames(false); }
   bool Pump() override {
     if (PumpCount() < 3000 && decide) Add(decide(last));
     return TickingWindow::Pump();
@@ -133,6 +133,27 @@ TEST_F(KestraTest, WrongAnswersFillTheGaugeAndTheRightOneWins) {
     EXPECT_GE(g, before);
     before = g;
   }
+}
+
+// Frames of 2 ms, shorter than a pixel's 8 ms (the veil of NoCancel skips
+// the idle pause): the gauge still grows to its target after a wrong keyword.
+TEST_F(KestraTest, GaugeGrowsWithFramesShorterThanAPixel) {
+  Driver driver(clock_, 0);
+  bool listAsked = false, answered = false;
+  driver.decide = [&](const Image& last) -> cScriptedWindow::frame_t {
+    if (answered) return {};
+    if (listAsked) {
+      if (!Driver::InList(last)) return {};
+      answered = true;
+      return {KEY_LBUTTON_DOWN, CellX(0) + 5, CellY(0) + 5};
+    }
+    if (Driver::Filled(last) != 0) return {};
+    listAsked = true;
+    return {KEY_TAB, 0, 0};
+  };
+  Play({"MODE=NoCancel", "A::", "HIT=kt_2", "one"});
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(driver.frames.back(), 81);
 }
 
 // Enter pages forward but not past the last statement; left pages back and
