@@ -8,21 +8,25 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
-#include "PlanPlayer.h"
 #include "SampleChild.h"
+#include "ScriptedPlayer.h"
 #include "core/Entry.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameParam.h"
 #include "mode/ScreenImage.h"
 
-using namespace plan_player;
+using namespace sample_play;
 
 namespace {
 
 // The sample's layouts (tools/samplegen/KeywordArt.h): keyword icon j at
 // (80 + 90 j, 120) and memory icon k at (80 + 90 k, 110), 64 x 64 each;
 // choice k and menu button i as in the other screen tests.
+int Value(const char* name) { return cGameParam::Instance()->Evaluate(name); }
+int Result() { return Value("RESULT"); }
+
 std::pair<int, int> KeywordCentre(int j) { return {80 + 90 * j + 32, 120 + 32}; }
 std::pair<int, int> MemoryCentre(int k) { return {80 + 90 * k + 32, 110 + 32}; }
 std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }

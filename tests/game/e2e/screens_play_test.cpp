@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
-#include "PlanPlayer.h"
 #include "SampleChild.h"
+#include "ScriptedPlayer.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
 #include "core/GameCoreImpl.h"
@@ -32,9 +32,10 @@
 #include "scene/ImageScreen.h"
 
 using sdk::graphic::Image;
-using namespace plan_player;
 
 namespace {
+
+using namespace sample_play;
 
 // The sample's layouts (tools/samplegen/ScreenArt.h): choice k at
 // (220, 200 + 44 (k - 1)), 360 x 30; menu button i at (540, 120 + 52 i),
@@ -53,6 +54,8 @@ int ThumbY(const Image& frame) {
   }
   return -1;
 }
+
+int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
 
 // The menu's slide-in as composed here: the screen beneath with "BASE"
 // over it, and button i at its place + max(500 - 2 e - 50 i, 0).

@@ -1,7 +1,7 @@
 #pragma once
-// The player of the end-to-end screen tests: a scripted main window that
-// works through a plan of actions, with the actions and the game-state
-// queries they use.
+// A scripted main window that plays the sample game through a plan of
+// actions, with the shorthands the end-to-end tests share.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,14 +14,13 @@
 #include "core/Clock.h"
 #include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
-#include "data/GameParam.h"
 #include "data/LogData.h"
 #include "graphic/ImageUtil.h"
 #include "mode/MainMode.h"
 #include "mode/SelectMode.h"
 #include "screens/KestraMode.h"
 
-namespace plan_player {
+namespace sample_play {
 
 using sdk::graphic::Image;
 
@@ -76,8 +75,6 @@ inline std::string Newest() {
   cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
   return m.text;
 }
-inline int Value(const char* name) { return cGameParam::Instance()->Evaluate(name); }
-inline int Result() { return Value("RESULT"); }
 
 // Actions.
 inline Player::action_t Send(cScriptedWindow::frame_t frame) {
@@ -123,4 +120,4 @@ inline Player::action_t ReadUntil(std::function<bool()> done) {
   };
 }
 
-}  // namespace plan_player
+}  // namespace sample_play
