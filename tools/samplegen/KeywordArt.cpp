@@ -177,7 +177,7 @@ std::vector<ImageSet> MakeKestraFrames() {
   layers.push_back(MakeLayer(empty, kGaugeX, kGaugeY, "GAUGE"));
   layers.push_back(MakeLayer(full, kGaugeX, kGaugeY, "GAUGE2"));
   layers.push_back(MakeLayer(frame, kGaugeX, kGaugeY, "FRAME"));
-  const char* buttons[][2] = {{"KEYWORD", "CLUE"}, {"BACK", "<"}, {"NEXT", ">"}, {"CANCEL", "QUIT"}};
+  const char* buttons[][2] = {{"KEYWORD", "CLUE"}, {"BACK", "PREV"}, {"NEXT", "NEXT"}, {"CANCEL", "QUIT"}};
   for (int i = 0; i < 4; ++i)
     AddButton(layers, buttons[i][0], buttons[i][1], kKestraButtonX + kKestraButtonStep * i, kKestraButtonY,
               kKestraButtonW, kKestraButtonH);

@@ -65,7 +65,7 @@ void PlayKeywordsAndMemories() {
   EnsureScreenImage();
   LinkShellServices();
   auto& plan = player.plan;
-  int stage = 0;
+  int stage = 0;  // the last check reached, for the message of a plan cut short
 
   // The first choice leads by the lake (kw_lake); the clues scene announces
   // two keywords and a memory, read past with clicks, then the mini game.
@@ -105,8 +105,7 @@ void PlayKeywordsAndMemories() {
   plan.push_back(Click(ChoiceCentre(1)));
   plan.push_back(ReadUntil(InMiniGame));
   plan.push_back(IdleFor(2500));
-  plan.push_back(Do([&] {
-    stage = 3; sound.Take(); }));
+  plan.push_back(Do([&] { stage = 3; sound.Take(); }));
   Present(player, 0);
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "被我说中了吧"); }));
   plan.push_back(Do([&] {
@@ -149,8 +148,7 @@ void PlayKeywordsAndMemories() {
 
   // F11 opens the replay form; the opened memory (cell 2) replays its
   // script, after which the story goes on after the line it stood on.
-  plan.push_back(Do([&] {
-    stage = 6; sound.Take(); }));
+  plan.push_back(Do([&] { stage = 6; sound.Take(); }));
   plan.push_back(Send({static_cast<eKeyCode>(KEY_F1 + 10)}));
   plan.push_back(Idle(3));
   plan.push_back(Click(MemoryCentre(1)));  // mem_stars: locked, nothing happens
@@ -173,7 +171,8 @@ void PlayKeywordsAndMemories() {
   cGameCore::Instance()->Run();
   cSoundAction::Install(nullptr);
   cClock::Replace(nullptr);
-  EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames, at stage " << stage << ", newest: " << Newest();
+  EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames, at stage " << stage
+                        << ", newest: " << Newest();
 }
 
 TEST(SampleGame, KeywordsMemoriesAndTheMiniGame) {
