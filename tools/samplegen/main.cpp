@@ -24,6 +24,7 @@
 #include "Sounds.h"
 #include "TestSounds.h"
 #include "TextConvert.h"
+#include "TitleArt.h"
 #include "graphic/ImageCodec.h"
 #include "stream/StreamBuffer.h"
 
@@ -122,6 +123,20 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_file_save_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(true));
   WriteFrameSet(system / "sys_file_load_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(false));
   WritePng(system / "sys_file_base.png", MakeFileCover());
+
+  // Title menu, map and galleries.
+  WriteFrameSet(system / "sys_title.mng", kScreenWidth, kScreenHeight, MakeTitle());
+  WriteFrameSet(system / "sys_title_star.mng", kScreenWidth, kScreenHeight, MakeTitleStar());
+  WriteFrameSet(system / "sys_map.mng", kScreenWidth, kScreenHeight, MakeMap());
+  WriteFrameSet(system / "map_star.mng", kScreenWidth, kScreenHeight, MakeMapStar());
+  for (const gallery_picture_t& picture : MakeGalleryPictures())
+    WritePng(out / picture.folder / (picture.name + ".png"), picture.image);
+  WriteFrameSet(system / "sys_cg.mng", kScreenWidth, kScreenHeight, MakeCgGallery());
+  WriteFrameSet(system / "sys_cg_thumb.mng", kScreenWidth, kScreenHeight, MakeCgThumbs());
+  WriteFrameSet(system / "sys_bgm.mng", kScreenWidth, kScreenHeight, MakeBgmGallery());
+  WriteFrameSet(system / "sys_bgm_rows.mng", kScreenWidth, kScreenHeight, MakeBgmRows());
+  WriteFrameSet(system / "sys_bgm_pics.mng", kScreenWidth, kScreenHeight, MakeBgmPictures());
+  for (const sound_file_t& track : MakeTracks()) WriteFile(out / track.path, track.bytes.data(), track.bytes.size());
 
   // Keywords, memories and the mini game: the lists' icons and labels follow
   // the names of the tables "sys_keywords.txt" and "sys_memories.txt".

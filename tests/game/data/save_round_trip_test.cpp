@@ -34,6 +34,8 @@
 #include "scene/ImageView.h"
 #include "scene/TextViewImpl.h"
 #include "screens/KestraMode.h"
+#include "screens/MapMode.h"
+#include "screens/SystemMode.h"
 #include "sound/SilentSound.h"
 #include "stream/StreamBuffer.h"
 
@@ -121,7 +123,7 @@ public:
     QuitWhenDone(true);
   }
   bool Pump() override {
-    if (PumpCount() < 20000) Add(Decide());
+    if (!over_ && PumpCount() < 20000) Add(Decide());
     return cScriptedWindow::Pump();
   }
 
@@ -131,6 +133,16 @@ public:
 
 private:
   frame_t Decide() {
+    cStateBase* state = static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState();
+    // The title: NEW GAME (200 x 40 at 300, 250) starts the story; back at the
+    // title after its end the player stops and the window closes.
+    if (dynamic_cast<cSystemMode*>(state)) {
+      over_ = started_;
+      started_ = true;
+      return over_ ? frame_t{} : frame_t{KEY_LBUTTON_DOWN, 400, 270};
+    }
+    // The map: the third place (80 x 80 at 600, 360).
+    if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 640, 400};
     // The choice: Down focuses the first, which takes the story to the lakeside.
     if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
       static const eKeyCode keys[] = {KEY_NONE, KEY_DOWN, KEY_ENTER};
@@ -163,6 +175,7 @@ private:
   int frames_ = 0;
   int leave_ = 0;
   size_t choiceStep_ = 0;
+  bool started_ = false, over_ = false;
 };
 
 void PlayAndReload() {

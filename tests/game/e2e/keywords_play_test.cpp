@@ -10,6 +10,7 @@
 #include "../screens/SoundLog.h"
 #include "SampleChild.h"
 #include "ScriptedPlayer.h"
+#include "TitlePlay.h"
 #include "core/Entry.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
@@ -69,6 +70,7 @@ void PlayKeywordsAndMemories() {
 
   // The first choice leads by the lake (kw_lake); the clues scene announces
   // two keywords and a memory, read past with clicks, then the mini game.
+  plan.push_back(StartFromTitle());
   plan.push_back(ReadUntil(InChoice));
   plan.push_back(Idle(1));
   plan.push_back(Click(ChoiceCentre(1)));
@@ -99,7 +101,9 @@ void PlayKeywordsAndMemories() {
         << heard;
   }));
 
-  // Back from the title to the mini game; the right keyword wins.
+  // Back through the title to the mini game; the right keyword wins.
+  plan.push_back(ReadUntil(InSystemScreen));
+  plan.push_back(StartFromTitle());
   plan.push_back(ReadUntil(InChoice));
   plan.push_back(Idle(1));
   plan.push_back(Click(ChoiceCentre(1)));
