@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the keyword, memory and mini-game tests: the screen
-// fixture, game variables declared once per process (keywords kt_0..kt_9,
+// fixture, game variables declared once per process in slots 700..741 that
+// no other test uses (keywords kt_0..kt_9,
 // memories mt_0..mt_29 with their "$" twins, "KESTRA") and set back to 0
 // afterwards, and the text tables written into the data folder.
 #include <filesystem>
@@ -47,14 +48,15 @@ protected:
     cMemoryCommand::Instance();
     cGameParam* param = cGameParam::Instance();
     if (param->TryEvaluate("kt_0", -1000) == -1000) {
-      for (int i = 0; i < kKeywordCount; ++i) Line("data", ("L" + std::to_string(950 + i) + " kt_" + std::to_string(i)).c_str());
+      for (int i = 0; i < kKeywordCount; ++i)
+        Line("data", ("L" + std::to_string(700 + i) + " kt_" + std::to_string(i)).c_str());
       for (int i = 0; i < kMemoryCount; ++i) {
-        Line("data", ("L" + std::to_string(910 + i) + " mt_" + std::to_string(i)).c_str());
-        Line("data", ("G" + std::to_string(910 + i) + " mt_" + std::to_string(i)).c_str());
+        Line("data", ("L" + std::to_string(710 + i) + " mt_" + std::to_string(i)).c_str());
+        Line("data", ("G" + std::to_string(710 + i) + " mt_" + std::to_string(i)).c_str());
       }
-      Line("data", "L949 KESTRA");
+      Line("data", "L740 KESTRA");
       // A memory whose "$" twin is not declared.
-      Line("data", "L948 mt_lone");
+      Line("data", "L741 mt_lone");
     }
     result_ = param->Evaluate("RESULT");
     ResetVariables();
