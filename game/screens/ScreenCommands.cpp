@@ -4,30 +4,11 @@
 #include <vector>
 
 #include "core/SystemCommand.h"
-#include "core/Unavailable.h"
 #include "data/GameParam.h"
 #include "screens/KeywordMode.h"
 #include "screens/MemoryMode.h"
 #include "script/ScriptCommand.h"
 #include "strings/Strings.h"
-
-namespace {
-
-// A word whose screen is not in this build.
-template <class Interface>
-class cUnavailableWord final : public Interface, public sdk::script::ScriptCommand {
-public:
-  explicit cUnavailableWord(const char* word) : word_(word) { Register(word, 0); }
-  ~cUnavailableWord() override = default;
-  void Execute(int, const char*) override {
-    LogUnavailable((std::string("script word \"") + word_ + "\"").c_str());
-  }
-
-private:
-  const char* word_;
-};
-
-}  // namespace
 
 class cSystemCommand::impl final : public cSystemCommand, public sdk::script::ScriptCommand {
 public:
@@ -59,11 +40,6 @@ int cSystemCommand::CommandCode(const char* name) {
 
 cSystemCommand& cSystemCommand::Instance() {
   static impl command;
-  return command;
-}
-
-cMovieCommand& cMovieCommand::Instance() {
-  static cUnavailableWord<cMovieCommand> command("movie");
   return command;
 }
 
@@ -131,12 +107,3 @@ cMemoryCommand& cMemoryCommand::Instance() {
   return command;
 }
 
-cDemoCommand& cDemoCommand::Instance() {
-  static cUnavailableWord<cDemoCommand> command("demo");
-  return command;
-}
-
-cActorsCommand& cActorsCommand::Instance() {
-  static cUnavailableWord<cActorsCommand> command("actors");
-  return command;
-}

@@ -10,6 +10,10 @@
 //                  QUIT, carried out as by a key (ExecuteSystemCommand); any
 //                  other name does nothing.
 //
+//   movie FILE [force]  plays a movie of the data folder (PlayMovie.h).
+//   demo logo | ending | date NAME  the screens of DemoScreens.h.
+//   actors NAME  the character viewer (ActorView.h).
+//
 //   keyword NAME       shows the notice of keyword NAME when its variable is
 //                      below 1, then sets it to 1
 //   keyword keep NAME  NAME := 1;  keyword end NAME  NAME := 2 (no notice)
@@ -23,10 +27,6 @@
 // "keep", "end" and "open" ignore ASCII case; a word with its argument
 // missing does nothing; words beyond those used are ignored. Errors of the
 // variables and the screens pass on.
-//
-// The words "movie", "demo" and "actors" belong to
-// screens not in this build: they take their line, say so in the log and do
-// nothing else, so that the script goes on at the next line.
 
 class cSystemCommand {
 public:
@@ -40,6 +40,7 @@ public:
 
 class cMovieCommand {
 public:
+  class impl;
   static cMovieCommand& Instance();
   virtual ~cMovieCommand() = default;
 };
@@ -60,6 +61,7 @@ public:
 
 class cDemoCommand {
 public:
+  class impl;
   static cDemoCommand& Instance();
   virtual ~cDemoCommand() = default;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "DemoArt.h"
 #include "KeywordArt.h"
 #include "MngWriter.h"
 #include "OggWriter.h"
@@ -113,6 +114,19 @@ void Generate(const fs::path& scripts, const fs::path& out) {
 
   for (const sound_file_t& sound : MakeSounds()) WriteFile(out / sound.path, sound.bytes.data(), sound.bytes.size());
   for (const test_sound_t& sound : MakeTestSounds()) {
+    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
+    WriteFile(out / sound.path, ogg.data(), ogg.size());
+  }
+
+  // The logo, the ending roll, the date notice and the character viewer.
+  WriteFrameSet(system / "tarvo_logo.mng", kScreenWidth, kScreenHeight, MakeLogo());
+  WriteFrameSet(system / "sys_ending2.mng", kScreenWidth, kScreenHeight, MakeEndingPictures());
+  WriteFrameSet(system / "sys_ending.mng", kScreenWidth, kScreenHeight, MakeEndingRoll());
+  WriteFrameSet(system / "sys_date.mng", kScreenWidth, kScreenHeight, MakeDateNotice());
+  WriteFrameSet(system / "sys_actors.mng", kScreenWidth, kScreenHeight, MakeActorsScreen());
+  for (const auto& picture : MakeViewerPictures())
+    WritePng(out / "image/actor" / (picture.first + ".png"), picture.second);
+  for (const demo_sound_t& sound : MakeDemoSounds()) {
     const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
     WriteFile(out / sound.path, ogg.data(), ogg.size());
   }

@@ -157,7 +157,11 @@ private:
       page_ = text;
       frames_ = 0;
     }
-    if (text.empty() || ++frames_ < 3) return {};
+    // A screen of its own (the logo, the date notice, the ending roll, the
+    // character viewer) shows no new page: after a long stall the key map's
+    // CANCEL button.
+    if (++frames_ > kStall && frames_ % 2 == 0) return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    if (text.empty() || frames_ < 3) return {};
     if (frames_ == 3 && Begins(text, kSavedPage)) {
       atSavedPage.push_back(Observe(sound_));
       if (saves++ == 0) return {kQuickSaveKey};
@@ -169,6 +173,7 @@ private:
     return frames_ % 5 == 0 ? frame_t{KEY_LBUTTON_DOWN, 400, 100} : frame_t{};
   }
 
+  static constexpr int kStall = 1000;  // turns, longer than any transition
   cTextView::impl& view_;
   ChannelRecorder& sound_;
   std::string page_;
@@ -184,6 +189,7 @@ void PlayAndReload() {
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
   Config.noEffects = 1;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   ChannelRecorder sound;
   cSoundAction::Install(&sound);
   cTextView::impl view;

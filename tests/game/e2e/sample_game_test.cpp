@@ -144,6 +144,16 @@ private:
       return {keys[std::min<size_t>(choiceStep_++, 3)]};
     }
     page_rec* page = view_.Page();
+    // Past the choice, a screen of its own (the date notice, the ending roll)
+    // draws no page: after a long stall the joystick's CANCEL button ends it.
+    const size_t drawn = page ? page->frames.size() : 0;
+    if (drawn != drawn_) {
+      drawn_ = drawn;
+      stall_ = 0;
+    } else if (chose_ && ++stall_ == kStall) {
+      stall_ = 0;
+      return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    }
     if (view_.pages.size() != pageCount_) {
       pageCount_ = view_.pages.size();
       idle_ = 0;
@@ -176,10 +186,13 @@ private:
   // A left click away from the shortcut bar.
   static frame_t Click() { return {KEY_LBUTTON_DOWN, 400, 100}; }
 
+  static constexpr int kStall = 1000;  // turns, longer than any transition
   bool started_ = false;
   bool over_ = false;
   int leave_ = 0;
   size_t pageCount_ = 0;
+  size_t drawn_ = 0;
+  int stall_ = 0;
   size_t choiceStep_ = 0;
   bool chose_ = false;
   bool clicked_ = false;
@@ -200,6 +213,7 @@ void PlayTheSampleGame() {
   Config.readSpeed = 3;
   Config.autoWaitPerPage = 5;  // 500 ms
   Config.autoWaitPerChar = 2;  // 20 ms a character
+  Config.noOpeningMovie = 1;   // a movie plays in real time
 
   WatchedTextView view;
   cTextView::Install(&view);

@@ -102,6 +102,7 @@ void PlayTheSaveScreen() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   std::vector<std::string> questions;

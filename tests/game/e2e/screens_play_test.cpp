@@ -95,6 +95,7 @@ void PlayTheScreens() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   std::vector<std::string> questions;
@@ -218,7 +219,7 @@ void PlayTheScreens() {
   plan.push_back(ReadUntil(InMap));
   plan.push_back(Idle(1));
   plan.push_back(Click(MapPlace(2)));
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "The End."); }));
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(IdleFor(300));
   plan.push_back(Do([&] { sound.Take(); }));

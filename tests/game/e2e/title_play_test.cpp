@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ void PlayTheTitle() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   Player player;
@@ -88,7 +90,8 @@ void PlayTheTitle() {
     EXPECT_EQ(Result(), -1);
     EXPECT_GT(GoldIn(player.last, 560, 20, 16, 24), 0);
     EXPECT_EQ(GoldIn(player.last, 520, 20, 40, 24), 0);
-    EXPECT_EQ(sound.Take(), "0:BGM102");
+    // The logo's sound on the way.
+    EXPECT_TRUE(std::regex_match(sound.Take(), std::regex("4:logo_[01][0-9]\\.ogg 0:BGM102")));
   }));
 
   // Pictures before any play: every entry locked, a click on one does nothing;
@@ -182,7 +185,7 @@ void PlayTheTitle() {
   plan.push_back(Do([&] { EXPECT_EQ(Result(), 3); }));
 
   // The story ends back at the title, now at 100 per cent.
-  plan.push_back(ReadUntil(InSystemScreen));
+  plan.push_back(ReadPastTheEnding(InSystemScreen));
   idle();
   plan.push_back(Do([&] {
     EXPECT_GT(GoldIn(player.last, 528, 20, 16, 24), 0);
