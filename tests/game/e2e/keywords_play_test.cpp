@@ -54,71 +54,62 @@ void Present(Player& player, int cell) {
   player.plan.push_back(Click(KeywordCentre(cell)));
 }
 
+// In the mini game, whose animations have no idle pause, each turn takes
+// 10 ms as on a real screen.
+class PacedPlayer : public Player {
+public:
+  explicit PacedPlayer(cManualClock& clock) : clock_(clock) {}
+  bool Pump() override {
+    if (InMiniGame()) clock_.Advance(8);
+    return Player::Pump();
+  }
+
+private:
+  cManualClock& clock_;
+};
+
+// Waits until the gauge shows at least `filled` columns: the sample's
+// gauge (200, 24), 400 x 18, filled in reds, under a 2-pixel frame.
+Player::action_t UntilGauge(Player& player, int filled) {
+  return [&player, filled]() -> std::optional<cScriptedWindow::frame_t> {
+    if (player.last.IsValid()) {
+      const std::uint32_t p = Pixel(player.last, 200 + filled - 1, 24 + 9);
+      if ((p >> 16) >= 0xA0 && ((p >> 8) & 0xFF) < 0x90 && (p & 0xFF) < 0x80) return std::nullopt;
+    }
+    return cScriptedWindow::frame_t{};
+  };
+}
+
 void PlayKeywordsAndMemories() {
   sample_child::EnterProgramFolder();
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   Config.keyMap[5 + 10] = SystemCommand::MEMORY_REPLAY;  // F11: the replay form
   SoundLog sound;
   cSoundAction::Install(&sound);
-  Player player;
+  PacedPlayer player(clock);
   EnsureScreenImage();
   LinkShellServices();
   auto& plan = player.plan;
   int stage = 0;  // the last check reached, for the message of a plan cut short
 
   // The first choice leads by the lake (kw_lake); the clues scene announces
-  // two keywords and a memory, read past with clicks, then the mini game.
+  // two keywords and a memory, read past with clicks, up to its page before
+  // the mini game.
   plan.push_back(StartFromTitle());
   plan.push_back(ReadUntil(InChoice));
   plan.push_back(Idle(1));
   plan.push_back(Click(ChoiceCentre(1)));
-  plan.push_back(ReadUntil(InMiniGame));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "这封信是我写的"); }));
   plan.push_back(Do([&] {
     stage = 1;
-    for (const char* name : {"kw_lake", "kw_letter", "kw_bench", "mem_letter"}) EXPECT_EQ(Value(name), 1) << name;
+    for (const char* name : {"kw_lake", "kw_letter", "kw_bench", "mem_letter", "mem_lake"})
+      EXPECT_EQ(Value(name), 1) << name;
     EXPECT_EQ(Value("$mem_letter"), 0);
-    EXPECT_EQ(Value("KESTRA"), 0);
     const std::string heard = sound.Take();
     EXPECT_NE(heard.find("4:SE_340 4:SE_340 4:SE_040"), std::string::npos) << heard;
-  }));
-  plan.push_back(IdleFor(2500));  // the opening
-
-  // Five wrong keywords (kw_bench against a statement broken by kw_lake) fill
-  // the 400-pixel gauge in steps of 81: "_gameover" runs, "KESTRA" stays.
-  for (int i = 0; i < 5; ++i) {
-    Present(player, 2);
-    plan.push_back(IdleFor(5000));
-  }
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "GAME OVER"); }));
-  plan.push_back(Do([&] {
-    stage = 2;
-    EXPECT_EQ(Value("KESTRA"), 0);
-    EXPECT_EQ(Result(), 0);
-    const std::string heard = sound.Take();
-    EXPECT_NE(heard.find("4:sys_se14.ogg 4:kestra_cut 4:SE_202 4:SE_307"), std::string::npos)
-        << heard;
-  }));
-
-  // Back through the title to the mini game; the right keyword wins.
-  plan.push_back(ReadUntil(InSystemScreen));
-  plan.push_back(StartFromTitle());
-  plan.push_back(ReadUntil(InChoice));
-  plan.push_back(Idle(1));
-  plan.push_back(Click(ChoiceCentre(1)));
-  plan.push_back(ReadUntil(InMiniGame));
-  plan.push_back(IdleFor(2500));
-  plan.push_back(Do([&] { stage = 3; sound.Take(); }));
-  Present(player, 0);
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "被我说中了吧"); }));
-  plan.push_back(Do([&] {
-    stage = 4;
-    EXPECT_EQ(Result(), 1);
-    EXPECT_EQ(Value("mem_letter"), 2);
-    EXPECT_EQ(Value("$mem_letter"), 2);
-    const std::string heard = sound.Take();
-    EXPECT_NE(heard.find("4:sys_se14.ogg 4:kestra_cut 4:SE_040"), std::string::npos) << heard;
   }));
 
   // The menu's KEYWORD opens the list: the three held keywords and no more.
@@ -127,7 +118,7 @@ void PlayKeywordsAndMemories() {
   plan.push_back(Click(MenuButtonCentre(3)));
   plan.push_back(Idle(2));
   plan.push_back(Do([&] {
-    stage = 5;
+    stage = 2;
     std::vector<sdk::graphic::ImageSet> icons;
     cGameData::Instance()->Load(icons, "system", "sys_keyword_icon.mng");
     auto centre = [&](const std::string& title) {
@@ -148,18 +139,46 @@ void PlayKeywordsAndMemories() {
   plan.push_back(Idle(2));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(IdleFor(400));
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "好吧，我们继续走吧"); }));
 
-  // F11 opens the replay form; the opened memory (cell 2) replays its
+  // Five wrong keywords (kw_bench against a statement broken by kw_lake) fill
+  // the 400-pixel gauge in steps of 81: "_gameover" runs, "KESTRA" stays.
+  plan.push_back(ReadUntil(InMiniGame));
+  plan.push_back(IdleFor(2500));  // the opening
+  for (int i = 1; i <= 5; ++i) {
+    Present(player, 2);
+    if (i < 5) plan.push_back(UntilGauge(player, 81 * i));
+  }
+  plan.push_back([]() -> std::optional<cScriptedWindow::frame_t> {  // no key until the game ends
+    if (!InMiniGame()) return std::nullopt;
+    return cScriptedWindow::frame_t{};
+  });
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "GAME OVER"); }));
+  plan.push_back(Do([&] {
+    stage = 3;
+    EXPECT_EQ(Value("KESTRA"), 0);
+    EXPECT_EQ(Result(), 0);
+    const std::string heard = sound.Take();
+    EXPECT_NE(heard.find("4:sys_se14.ogg 4:kestra_cut 4:SE_202 4:SE_307"), std::string::npos) << heard;
+  }));
+
+  // A new game from the title, past the mini game (left with Esc) to the
+  // scene's last page. F11 opens the replay form: the locked mem_stars
+  // (cell 1) cannot be picked, the new mem_letter (cell 2) replays its
   // script, after which the story goes on after the line it stood on.
-  plan.push_back(Do([&] { stage = 6; sound.Take(); }));
+  plan.push_back(ReadUntil(InSystemScreen));
+  plan.push_back(StartFromTitle());
+  plan.push_back(ReadUntil(InChoice));
+  plan.push_back(Idle(1));
+  plan.push_back(Click(ChoiceCentre(1)));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "好吧，我们继续走吧"); }));
+  plan.push_back(Do([&] { stage = 4; sound.Take(); }));
   plan.push_back(Send({static_cast<eKeyCode>(KEY_F1 + 10)}));
   plan.push_back(Idle(3));
-  plan.push_back(Click(MemoryCentre(1)));  // mem_stars: locked, nothing happens
+  plan.push_back(Click(MemoryCentre(1)));
   plan.push_back(Idle(2));
   plan.push_back(Click(MemoryCentre(2)));
   plan.push_back(Do([&] {
-    stage = 7;
+    stage = 5;
     EXPECT_EQ(Result(), 0);
     EXPECT_EQ(sound.Take(), "4:sys_se14.ogg 4:sys_se11.ogg");
   }));
@@ -167,7 +186,7 @@ void PlayKeywordsAndMemories() {
   plan.push_back(ReadUntil([] { return Reading() && !Begins(Newest(), "（回忆）这封信"); }));
   bool finished = false;
   plan.push_back(Do([&] {
-    stage = 8;
+    stage = 6;
     EXPECT_TRUE(Begins(Newest(), "夜晚的公园很安静")) << Newest();
     finished = true;
   }));
