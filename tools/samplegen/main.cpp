@@ -16,6 +16,7 @@
 #include "MngWriter.h"
 #include "OggWriter.h"
 #include "Rules.h"
+#include "SaveArt.h"
 #include "ScreenArt.h"
 #include "Sounds.h"
 #include "TestSounds.h"
@@ -111,6 +112,13 @@ void Generate(const fs::path& scripts, const fs::path& out) {
     const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
     WriteFile(out / sound.path, ogg.data(), ogg.size());
   }
+
+  // Save and load screen.
+  WriteFrameSet(system / "sys_file_save.mng", kScreenWidth, kScreenHeight, MakeFilePage(true));
+  WriteFrameSet(system / "sys_file_load.mng", kScreenWidth, kScreenHeight, MakeFilePage(false));
+  WriteFrameSet(system / "sys_file_save_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(true));
+  WriteFrameSet(system / "sys_file_load_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(false));
+  WritePng(system / "sys_file_base.png", MakeFileCover());
 }
 
 }  // namespace

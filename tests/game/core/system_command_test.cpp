@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/GameSaveImpl.h"
-#include "debug/LogStream.h"
 #include "mode/GameBase.h"
 #include "sound/SoundAction.h"
 #include "sound/SilentSound.h"
@@ -114,27 +111,15 @@ TEST_F(SystemCommandTest, KeysOfGameBaseAndTheSettingsKeyMap) {
 
 namespace {
 
-size_t CountInLog(const std::string& text) {
-  sdk::debug::log_stream().flush();
-  std::ifstream in("debug.txt", std::ios::binary);
-  std::stringstream log;
-  log << in.rdbuf();
-  size_t count = 0;
-  for (size_t at = log.str().find(text); at != std::string::npos; at = log.str().find(text, at + 1))
-    ++count;
-  return count;
-}
-
+// View mode opens neither screen; otherwise they open, and here, without
+// their pictures, fail.
 TEST_F(SystemCommandTest, ViewModeRefusesSavingAndLoadingScreens) {
-  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "the log goes to the debugger";
-  // Screens not in this build say so in the log when they are opened.
-  const size_t before = CountInLog("UNAVAILABLE: save screen");
-  SetViewMode();
-  ExecuteSystemCommand(SystemCommand::SAVE);
-  EXPECT_EQ(CountInLog("UNAVAILABLE: save screen"), before);
-  ClearViewMode();
-  ExecuteSystemCommand(SystemCommand::SAVE);
-  EXPECT_EQ(CountInLog("UNAVAILABLE: save screen"), before + 1);
+  for (int command : {SystemCommand::SAVE, SystemCommand::LOAD}) {
+    SetViewMode();
+    EXPECT_NO_THROW(ExecuteSystemCommand(command)) << command;
+    ClearViewMode();
+    EXPECT_THROW(ExecuteSystemCommand(command), std::runtime_error) << command;
+  }
 }
 
 }  // namespace

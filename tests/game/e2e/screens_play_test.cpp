@@ -14,6 +14,7 @@
 
 #include "../screens/SoundLog.h"
 #include "SampleChild.h"
+#include "ScriptedPlayer.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
 #include "core/GameCoreImpl.h"
@@ -34,6 +35,8 @@ using sdk::graphic::Image;
 
 namespace {
 
+using namespace sample_play;
+
 // The sample's layouts (tools/samplegen/ScreenArt.h): choice k at
 // (220, 200 + 44 (k - 1)), 360 x 30; menu button i at (540, 120 + 52 i),
 // 200 x 40; the backlog's thumb 20 x 40 at x 752 on a track 400 long from
@@ -42,13 +45,6 @@ std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) 
 std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 20}; }
 std::pair<int, int> LogBoxPoint(int k) { return {440, 40 + 134 * k + 60}; }
 constexpr int kThumbX = 762;
-
-std::uint64_t HashOf(const Image& image) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(image.Data()), static_cast<size_t>(image.Size())));
-}
-
-bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The top row of the backlog's gold thumb in the frame's column kThumbX.
 int ThumbY(const Image& frame) {
@@ -59,92 +55,7 @@ int ThumbY(const Image& frame) {
   return -1;
 }
 
-// The player works through a plan of actions. Each action is asked at every
-// pump for the frame to send; nothing means it is done and the next one is
-// asked in the same pump. When the plan is done the game quits.
-class Player : public cScriptedWindow {
-public:
-  using action_t = std::function<std::optional<frame_t>()>;
-
-  Player() { KeepFrames(false); }
-
-  bool Pump() override {
-    if (PumpCount() < kFrameLimit) {
-      while (!plan.empty()) {
-        if (std::optional<frame_t> frame = plan.front()()) {
-          Add(*frame);
-          break;
-        }
-        plan.pop_front();
-      }
-    }
-    return cScriptedWindow::Pump();
-  }
-  void Present(const Image& frame) override {
-    cScriptedWindow::Present(frame);
-    ticks.push_back(GetTickMs());
-    hashes.push_back(HashOf(frame));
-    sdk::graphic::Copy(last, frame);
-  }
-
-  static constexpr size_t kFrameLimit = 20000;
-  std::deque<action_t> plan;
-  std::vector<std::uint32_t> ticks;  // clock at each presented frame
-  std::vector<std::uint64_t> hashes;
-  Image last;                        // the last presented frame
-};
-
-cStateBase* State() { return static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState(); }
-bool InChoice() { return dynamic_cast<cSelectMode*>(State()) != nullptr; }
-bool Reading() { return dynamic_cast<cMainMode*>(State()) != nullptr; }
-std::string Newest() {
-  message_t m;
-  cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
-  return m.text;
-}
 int Result() { return cGameParam::Instance()->Evaluate("RESULT"); }
-
-// Actions.
-Player::action_t Send(cScriptedWindow::frame_t frame) {
-  auto sent = std::make_shared<bool>(false);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (*sent) return std::nullopt;
-    *sent = true;
-    return frame;
-  };
-}
-Player::action_t Click(std::pair<int, int> at) { return Send({KEY_LBUTTON_DOWN, at.first, at.second}); }
-Player::action_t Idle(int frames) {
-  auto left = std::make_shared<int>(frames);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (*left == 0) return std::nullopt;
-    --*left;
-    return cScriptedWindow::frame_t{};
-  };
-}
-Player::action_t IdleFor(std::uint32_t ms) {
-  auto until = std::make_shared<std::optional<std::uint32_t>>();
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (!*until) *until = GetTickMs() + ms;
-    if (static_cast<std::int32_t>(GetTickMs() - **until) >= 0) return std::nullopt;
-    return cScriptedWindow::frame_t{};
-  };
-}
-Player::action_t Do(std::function<void()> check) {
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    check();
-    return std::nullopt;
-  };
-}
-// Reads on, a click every other frame away from every button, until done().
-Player::action_t ReadUntil(std::function<bool()> done) {
-  auto turn = std::make_shared<int>(0);
-  return [=]() -> std::optional<cScriptedWindow::frame_t> {
-    if (done()) return std::nullopt;
-    if (++*turn % 2 == 0) return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
-    return cScriptedWindow::frame_t{};
-  };
-}
 
 // The menu's slide-in as composed here: the screen beneath with "BASE"
 // over it, and button i at its place + max(500 - 2 e - 50 i, 0).

@@ -128,9 +128,9 @@ TEST_F(MenuModeTest, TitleAnsweredNoAndNestedScreens) {
   });
   ExecuteSystemCommand(SystemCommand::AUTO);
   sound_.Take();
-  const auto title = Centre(5), save = Centre(0);
+  const auto title = Centre(5), keyword = Centre(3);
   window_.Add(KEY_LBUTTON_DOWN, title.first, title.second);
-  window_.Add(KEY_LBUTTON_DOWN, save.first, save.second);
+  window_.Add(KEY_LBUTTON_DOWN, keyword.first, keyword.second);
   window_.Add(KEY_ESCAPE);
   cMenuMode::Open(false);
   ASSERT_EQ(asked.size(), 1u);
