@@ -10,6 +10,7 @@
 #include "core/FrameGate.h"
 #include "data/Config.h"
 #include "directx/GameWindow.h"
+#include "directx/DShow.h"
 #include "directx/MovieState.h"
 #include "gui/GtkHost.h"
 #include "gui/QuitSignal.h"
@@ -175,6 +176,8 @@ public:
         Show(ScreenImage);
         return 0;
       case MessageType::Close:
+        // A movie ends before the question: its screen leaves at its next turn.
+        sdk::directx::DShow::Stop();
         if (Config.noQuitConfirm || AskYesNo(kQuitQuestion, true)) Quit();
         return 0;
       default:

@@ -58,11 +58,6 @@ cSystemCommand& cSystemCommand::Instance() {
   return command;
 }
 
-cMovieCommand& cMovieCommand::Instance() {
-  static cUnavailableWord<cMovieCommand> command("movie");
-  return command;
-}
-
 cKeywordCommand& cKeywordCommand::Instance() {
   static cUnavailableWord<cKeywordCommand> command("keyword");
   return command;
@@ -73,12 +68,3 @@ cMemoryCommand& cMemoryCommand::Instance() {
   return command;
 }
 
-cDemoCommand& cDemoCommand::Instance() {
-  static cUnavailableWord<cDemoCommand> command("demo");
-  return command;
-}
-
-cActorsCommand& cActorsCommand::Instance() {
-  static cUnavailableWord<cActorsCommand> command("actors");
-  return command;
-}

@@ -10,7 +10,11 @@
 //                  QUIT, carried out as by a key (ExecuteSystemCommand); any
 //                  other name does nothing.
 //
-// The words "movie", "keyword", "memory", "demo" and "actors" belong to
+//   movie FILE [force]  plays a movie of the data folder (PlayMovie.h).
+//   demo logo | ending | date NAME  the screens of DemoScreens.h.
+//   actors NAME  the character viewer (ActorView.h).
+//
+// The words "keyword" and "memory" belong to
 // screens not in this build: they take their line, say so in the log and do
 // nothing else, so that the script goes on at the next line.
 
@@ -26,6 +30,7 @@ public:
 
 class cMovieCommand {
 public:
+  class impl;
   static cMovieCommand& Instance();
   virtual ~cMovieCommand() = default;
 };
@@ -44,6 +49,7 @@ public:
 
 class cDemoCommand {
 public:
+  class impl;
   static cDemoCommand& Instance();
   virtual ~cDemoCommand() = default;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "DemoArt.h"
 #include "MngWriter.h"
 #include "OggWriter.h"
 #include "Rules.h"
@@ -21,6 +22,7 @@
 #include "Sounds.h"
 #include "TestSounds.h"
 #include "TextConvert.h"
+#include "TitleArt.h"
 #include "graphic/ImageCodec.h"
 #include "stream/StreamBuffer.h"
 
@@ -113,12 +115,39 @@ void Generate(const fs::path& scripts, const fs::path& out) {
     WriteFile(out / sound.path, ogg.data(), ogg.size());
   }
 
+  // The logo, the ending roll, the date notice and the character viewer.
+  WriteFrameSet(system / "tarvo_logo.mng", kScreenWidth, kScreenHeight, MakeLogo());
+  WriteFrameSet(system / "sys_ending2.mng", kScreenWidth, kScreenHeight, MakeEndingPictures());
+  WriteFrameSet(system / "sys_ending.mng", kScreenWidth, kScreenHeight, MakeEndingRoll());
+  WriteFrameSet(system / "sys_date.mng", kScreenWidth, kScreenHeight, MakeDateNotice());
+  WriteFrameSet(system / "sys_actors.mng", kScreenWidth, kScreenHeight, MakeActorsScreen());
+  for (const auto& picture : MakeViewerPictures())
+    WritePng(out / "image/actor" / (picture.first + ".png"), picture.second);
+  for (const demo_sound_t& sound : MakeDemoSounds()) {
+    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
+    WriteFile(out / sound.path, ogg.data(), ogg.size());
+  }
+
   // Save and load screen.
   WriteFrameSet(system / "sys_file_save.mng", kScreenWidth, kScreenHeight, MakeFilePage(true));
   WriteFrameSet(system / "sys_file_load.mng", kScreenWidth, kScreenHeight, MakeFilePage(false));
   WriteFrameSet(system / "sys_file_save_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(true));
   WriteFrameSet(system / "sys_file_load_anime.mng", kScreenWidth, kScreenHeight, MakeFileAnime(false));
   WritePng(system / "sys_file_base.png", MakeFileCover());
+
+  // Title menu, map and galleries.
+  WriteFrameSet(system / "sys_title.mng", kScreenWidth, kScreenHeight, MakeTitle());
+  WriteFrameSet(system / "sys_title_star.mng", kScreenWidth, kScreenHeight, MakeTitleStar());
+  WriteFrameSet(system / "sys_map.mng", kScreenWidth, kScreenHeight, MakeMap());
+  WriteFrameSet(system / "map_star.mng", kScreenWidth, kScreenHeight, MakeMapStar());
+  for (const gallery_picture_t& picture : MakeGalleryPictures())
+    WritePng(out / picture.folder / (picture.name + ".png"), picture.image);
+  WriteFrameSet(system / "sys_cg.mng", kScreenWidth, kScreenHeight, MakeCgGallery());
+  WriteFrameSet(system / "sys_cg_thumb.mng", kScreenWidth, kScreenHeight, MakeCgThumbs());
+  WriteFrameSet(system / "sys_bgm.mng", kScreenWidth, kScreenHeight, MakeBgmGallery());
+  WriteFrameSet(system / "sys_bgm_rows.mng", kScreenWidth, kScreenHeight, MakeBgmRows());
+  WriteFrameSet(system / "sys_bgm_pics.mng", kScreenWidth, kScreenHeight, MakeBgmPictures());
+  for (const sound_file_t& track : MakeTracks()) WriteFile(out / track.path, track.bytes.data(), track.bytes.size());
 }
 
 }  // namespace

@@ -71,4 +71,6 @@ bool PackStorage::Open(pack_in& out, const char* dir, const char* name) {
 
 void PackStorage::SetDataFolder(const std::string& folder) { DataFolderOverride() = folder; }
 
+std::string PackStorage::GetDataFolder() { return DataFolder(); }
+
 }  // namespace sdk::pack

@@ -38,6 +38,8 @@ public:
   // program); for tests and tools that run outside a game folder. An empty
   // folder restores the default.
   static void SetDataFolder(const std::string& folder);
+  // The data folder in use.
+  static std::string GetDataFolder();
 
 private:
   sdk::impl_ptr<impl> impl_;

@@ -33,6 +33,8 @@
 #include "mode/ScreenImage.h"
 #include "scene/ImageView.h"
 #include "scene/TextViewImpl.h"
+#include "screens/MapMode.h"
+#include "screens/SystemMode.h"
 #include "sound/SilentSound.h"
 #include "stream/StreamBuffer.h"
 
@@ -120,7 +122,7 @@ public:
     QuitWhenDone(true);
   }
   bool Pump() override {
-    if (PumpCount() < 20000) Add(Decide());
+    if (!over_ && PumpCount() < 20000) Add(Decide());
     return cScriptedWindow::Pump();
   }
 
@@ -130,6 +132,16 @@ public:
 
 private:
   frame_t Decide() {
+    cStateBase* state = static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState();
+    // The title: NEW GAME (200 x 40 at 300, 250) starts the story; back at the
+    // title after its end the player stops and the window closes.
+    if (dynamic_cast<cSystemMode*>(state)) {
+      over_ = started_;
+      started_ = true;
+      return over_ ? frame_t{} : frame_t{KEY_LBUTTON_DOWN, 400, 270};
+    }
+    // The map: the third place (80 x 80 at 600, 360).
+    if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 640, 400};
     // The choice: Down focuses the first, which takes the story to the lakeside.
     if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
       static const eKeyCode keys[] = {KEY_NONE, KEY_DOWN, KEY_ENTER};
@@ -141,7 +153,11 @@ private:
       page_ = text;
       frames_ = 0;
     }
-    if (text.empty() || ++frames_ < 3) return {};
+    // A screen of its own (the logo, the date notice, the ending roll, the
+    // character viewer) shows no new page: after a long stall the key map's
+    // CANCEL button.
+    if (++frames_ > kStall && frames_ % 2 == 0) return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    if (text.empty() || frames_ < 3) return {};
     if (frames_ == 3 && Begins(text, kSavedPage)) {
       atSavedPage.push_back(Observe(sound_));
       if (saves++ == 0) return {kQuickSaveKey};
@@ -153,11 +169,13 @@ private:
     return frames_ % 5 == 0 ? frame_t{KEY_LBUTTON_DOWN, 400, 100} : frame_t{};
   }
 
+  static constexpr int kStall = 1000;  // turns, longer than any transition
   cTextView::impl& view_;
   ChannelRecorder& sound_;
   std::string page_;
   int frames_ = 0;
   size_t choiceStep_ = 0;
+  bool started_ = false, over_ = false;
 };
 
 void PlayAndReload() {
@@ -166,6 +184,7 @@ void PlayAndReload() {
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
   Config.noEffects = 1;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   ChannelRecorder sound;
   cSoundAction::Install(&sound);
   cTextView::impl view;

@@ -116,4 +116,16 @@ inline Player::action_t ReadUntil(std::function<bool()> done) {
   };
 }
 
+// ReadUntil whose turns without a click send joystick button 2, the key map's
+// CANCEL: reading ignores it, the ending roll and the character viewer end on
+// it.
+inline Player::action_t ReadPastTheEnding(std::function<bool()> done) {
+  auto turn = std::make_shared<int>(0);
+  return [=]() -> std::optional<cScriptedWindow::frame_t> {
+    if (done()) return std::nullopt;
+    if (++*turn % 2 == 0) return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
+    return cScriptedWindow::frame_t{static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+  };
+}
+
 }  // namespace sample_play

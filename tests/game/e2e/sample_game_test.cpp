@@ -22,6 +22,8 @@
 #include "mode/ScreenImage.h"
 #include "mode/SelectMode.h"
 #include "scene/TextViewImpl.h"
+#include "screens/MapMode.h"
+#include "screens/SystemMode.h"
 
 using sdk::graphic::Image;
 
@@ -97,7 +99,7 @@ public:
   }
 
   bool Pump() override {
-    if (PumpCount() < kFrameLimit) Add(Decide());
+    if (!over_ && PumpCount() < kFrameLimit) Add(Decide());
     return cScriptedWindow::Pump();
   }
 
@@ -118,6 +120,19 @@ public:
 
 private:
   frame_t Decide() {
+    // The title: NEW GAME starts the story; back at the title after its end,
+    // the player stops and the window closes.
+    cStateBase* state = static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState();
+    if (dynamic_cast<cSystemMode*>(state)) {
+      if (started_) {
+        over_ = true;
+        return {};
+      }
+      started_ = true;
+      return {KEY_LBUTTON_DOWN, 400, 270};
+    }
+    // The map: the third place, the hill (600, 360, 80 x 80).
+    if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 640, 400};
     // The choice: Down focuses the first, Down again the second, Enter picks
     // it; auto mode, which the choice ended, goes on from the next page.
     if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
@@ -126,6 +141,16 @@ private:
       return {keys[std::min<size_t>(choiceStep_++, 3)]};
     }
     page_rec* page = view_.Page();
+    // Past the choice, a screen of its own (the date notice, the ending roll)
+    // draws no page: after a long stall the joystick's CANCEL button ends it.
+    const size_t drawn = page ? page->frames.size() : 0;
+    if (drawn != drawn_) {
+      drawn_ = drawn;
+      stall_ = 0;
+    } else if (chose_ && ++stall_ == kStall) {
+      stall_ = 0;
+      return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    }
     if (view_.pages.size() != pageCount_) {
       pageCount_ = view_.pages.size();
       idle_ = 0;
@@ -158,7 +183,12 @@ private:
   // A left click away from the shortcut bar.
   static frame_t Click() { return {KEY_LBUTTON_DOWN, 400, 100}; }
 
+  static constexpr int kStall = 1000;  // turns, longer than any transition
+  bool started_ = false;
+  bool over_ = false;
   size_t pageCount_ = 0;
+  size_t drawn_ = 0;
+  int stall_ = 0;
   size_t choiceStep_ = 0;
   bool chose_ = false;
   bool clicked_ = false;
@@ -176,6 +206,7 @@ void PlayTheSampleGame() {
   Config.readSpeed = 3;
   Config.autoWaitPerPage = 5;  // 500 ms
   Config.autoWaitPerChar = 2;  // 20 ms a character
+  Config.noOpeningMovie = 1;   // a movie plays in real time
 
   WatchedTextView view;
   cTextView::Install(&view);
@@ -190,7 +221,11 @@ void PlayTheSampleGame() {
       << "the game did not end; last page: " << (view.Page() ? view.Page()->message.text : std::string());
   const auto& pages = view.pages;
   ASSERT_GE(pages.size(), 12u);
-  EXPECT_NE(pages.back().message.text.find("The End."), std::string::npos);
+  // The last page of text is the story's end; the step that leaves for the
+  // title shows an empty one.
+  ASSERT_TRUE(pages.back().message.text.empty());
+  const page_rec& last = pages[pages.size() - 2];
+  EXPECT_NE(last.message.text.find("The End."), std::string::npos);
   EXPECT_EQ(cGameParam::Instance()->Evaluate("$cleared"), 1);
 
   auto find = [&](const char* prefix) -> const page_rec& {
@@ -272,7 +307,7 @@ void PlayTheSampleGame() {
   // The word "font": a bigger page after "big", a smaller one after "small".
   const int normal = find("这里是我的房间").tallest;
   EXPECT_GT(find("以后也一起来看星星吧").tallest, normal);
-  EXPECT_LT(pages.back().tallest, normal);
+  EXPECT_LT(last.tallest, normal);
 }
 
 TEST(SampleGame, PlaysToTheEnd) {
@@ -282,13 +317,9 @@ TEST(SampleGame, PlaysToTheEnd) {
   }
   const sample_child::run_t run = sample_child::Run("SampleGame.PlaysToTheEnd");
   EXPECT_TRUE(run.passed) << run.output;
-  // The game ran clean up to the story's end, the one error logged, and
-  // wrote its base files on the way out.
-  size_t errors = 0;
-  for (size_t at = run.log.find("ERROR"); at != std::string::npos; at = run.log.find("ERROR", at + 1)) ++errors;
-  EXPECT_EQ(errors, 1u) << run.log;
-  EXPECT_NE(run.log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos)
-      << run.log;
+  // The game ran clean from the title through the story back to the title,
+  // and wrote its base files on the way out.
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
   EXPECT_TRUE(run.savedBase);
 }
 

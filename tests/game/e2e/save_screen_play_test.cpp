@@ -13,6 +13,7 @@
 #include "../screens/SoundLog.h"
 #include "SampleChild.h"
 #include "ScriptedPlayer.h"
+#include "TitlePlay.h"
 #include "core/Entry.h"
 #include "core/Question.h"
 #include "data/Config.h"
@@ -101,6 +102,7 @@ void PlayTheSaveScreen() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   std::vector<std::string> questions;
@@ -138,6 +140,7 @@ void PlayTheSaveScreen() {
   // Insert opens the save screen on page 0 without a badge; box 3 saves
   // into the empty slot at once: the file holds the slot's record with its
   // thumbnail, and box 3 shows NEW.
+  plan.push_back(StartFromTitle());
   plan.push_back(ReadUntil([] { return Reading() && cLogData::Instance()->Count() >= 2; }));
   plan.push_back(Idle(1));
   plan.push_back(Do([&] {

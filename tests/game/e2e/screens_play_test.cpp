@@ -15,6 +15,7 @@
 #include "../screens/SoundLog.h"
 #include "SampleChild.h"
 #include "ScriptedPlayer.h"
+#include "TitlePlay.h"
 #include "core/Clock.h"
 #include "core/Entry.h"
 #include "core/GameCoreImpl.h"
@@ -94,6 +95,7 @@ void PlayTheScreens() {
   cManualClock clock(5000);
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.noOpeningMovie = 1;  // a movie plays in real time
   SoundLog sound;
   cSoundAction::Install(&sound);
   std::vector<std::string> questions;
@@ -110,6 +112,9 @@ void PlayTheScreens() {
   size_t mark = 0;
   auto& plan = player.plan;
   auto markFrames = [&] { mark = player.hashes.size(); };
+
+  // The title first: NEW GAME starts the story.
+  plan.push_back(StartFromTitle());
 
   // The choices; Esc opens the menu, which slides in over 250 ms, and Esc
   // closes it again over the same choices.
@@ -210,22 +215,26 @@ void PlayTheScreens() {
   }));
 
   // TITLE answered yes: "_title" runs, and the next frame already belongs to
-  // its first page: the menu and the reading mode beneath ended in that turn.
-  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "The End."); }));
+  // the title menu: the menu and the reading mode beneath ended in that turn.
+  plan.push_back(ReadUntil(InMap));
+  plan.push_back(Idle(1));
+  plan.push_back(Click(MapPlace(2)));
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(IdleFor(300));
   plan.push_back(Do([&] { sound.Take(); }));
   plan.push_back(Click(MenuButtonCentre(5)));
   plan.push_back(Do([&] {
-    EXPECT_TRUE(Reading());
-    EXPECT_TRUE(Begins(Newest(), "Kestra 示例游戏")) << Newest();
-    EXPECT_EQ(sound.Take(), "4:sys_se13.ogg");
+    EXPECT_TRUE(InSystemScreen());
+    EXPECT_EQ(sound.Take(), "4:sys_se13.ogg 0:BGM102");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "回到主画面吗？            ");
   }));
 
   // From the title the story starts again; Down, Down and Enter pick the
   // second choice.
+  plan.push_back(Idle(1));
+  plan.push_back(Click(TitleButton(0)));
   plan.push_back(ReadUntil(InChoice));
   plan.push_back(Idle(1));
   for (eKeyCode key : {KEY_DOWN, KEY_DOWN, KEY_ENTER}) plan.push_back(Send({key}));

@@ -67,7 +67,7 @@ TEST_F(ScreenCommandsTest, CommandWorksLikeAKey) {
 // The words of screens not in this build take their line without an error, so
 // the script is not cut short after them.
 TEST_F(ScreenCommandsTest, WordsOfAbsentScreensTakeTheirLine) {
-  for (const char* word : {"movie", "keyword", "memory", "demo", "actors", "MOVIE"})
+  for (const char* word : {"keyword", "memory", "MEMORY"})
     EXPECT_NO_THROW(Word(word, "something 1")) << word;
 }
 

@@ -18,6 +18,7 @@
 #include "core/Entry.h"
 #include "core/GameCore.h"
 #include "core/ScriptedWindow.h"
+#include "data/Config.h"
 #include "directx/DSound.h"
 #include "mode/ScreenImage.h"
 #include "sound/SoundAction.h"
@@ -63,6 +64,7 @@ void PlayUntilTheMusicIsHeard() {
   ASSERT_NE(window, nullptr) << SDL_GetError();
   ASSERT_NE(sdk::directx::DSound::GetDevice(), nullptr) << "no disk audio device";
   sdk::directx::DSound::Bind(window);
+  Config.noOpeningMovie = 1;  // the movie plays to its end: clicks do not cancel it
   {
     Listener listener;
     EnsureScreenImage();

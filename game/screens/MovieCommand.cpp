@@ -1,0 +1,43 @@
+// The word "movie": movie FILE [force]. FILE is a path below the data folder
+// (no extension added; a name that would leave the folder is logged and
+// skipped); "force" (any case) as the second argument keeps Esc, Backspace
+// and the right button from cancelling. The settings' noOpeningMovie turns
+// the word off.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/Config.h"
+#include "data/SafeName.h"
+#include "debug/LogStream.h"
+#include "files/Files.h"
+#include "pack/PackStorage.h"
+#include "screens/PlayMovie.h"
+#include "screens/ScreenCommands.h"
+#include "script/ScriptCommand.h"
+#include "strings/Strings.h"
+
+class cMovieCommand::impl final : public cMovieCommand, public sdk::script::ScriptCommand {
+public:
+  impl() { Register("movie", 0); }
+  ~impl() override = default;
+
+  void Execute(int id, const char* params) override {
+    if (id != 0 || Config.noOpeningMovie) return;
+    const std::vector<std::string> tokens = sdk::strings::Split(params ? params : "", " \t");
+    if (tokens.empty()) return;
+    const std::string& file = tokens[0];
+    const bool force = tokens.size() >= 2 && sdk::strings::EqualsNoCase(tokens[1], "force");
+    if (!IsSafeDataName(file)) {
+      sdk::debug::log_stream() << "ERROR: movie name leaves the data folder: " << file << std::endl;
+      return;
+    }
+    const std::string path = sdk::files::Combine(sdk::pack::PackStorage::GetDataFolder(), file);
+    cPlayMovie::Play(path.c_str(), force);
+  }
+};
+
+cMovieCommand& cMovieCommand::Instance() {
+  static impl command;
+  return command;
+}
