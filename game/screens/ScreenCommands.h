@@ -14,9 +14,19 @@
 //   demo logo | ending | date NAME  the screens of DemoScreens.h.
 //   actors NAME  the character viewer (ActorView.h).
 //
-// The words "keyword" and "memory" belong to
-// screens not in this build: they take their line, say so in the log and do
-// nothing else, so that the script goes on at the next line.
+//   keyword NAME       shows the notice of keyword NAME when its variable is
+//                      below 1, then sets it to 1
+//   keyword keep NAME  NAME := 1;  keyword end NAME  NAME := 2 (no notice)
+//   memory             the memories list that replays a memory; it cannot be
+//                      closed while a memory is new ("RESULT" 0 on a replay,
+//                      1 on a close)
+//   memory NAME        NAME := 1, with the still notice when it was below 1
+//   memory open NAME   NAME := 2 and "$" + NAME := 2, with the animated notice
+//                      when NAME was below 2; "keep" the same without notice.
+//                      An undeclared NAME or "$" + NAME writes neither.
+// "keep", "end" and "open" ignore ASCII case; a word with its argument
+// missing does nothing; words beyond those used are ignored. Errors of the
+// variables and the screens pass on.
 
 class cSystemCommand {
 public:
@@ -37,12 +47,14 @@ public:
 
 class cKeywordCommand {
 public:
+  class impl;
   static cKeywordCommand& Instance();
   virtual ~cKeywordCommand() = default;
 };
 
 class cMemoryCommand {
 public:
+  class impl;
   static cMemoryCommand& Instance();
   virtual ~cMemoryCommand() = default;
 };

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -14,6 +16,7 @@
 
 #include "Art.h"
 #include "DemoArt.h"
+#include "KeywordArt.h"
 #include "MngWriter.h"
 #include "OggWriter.h"
 #include "Rules.h"
@@ -148,6 +151,39 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_bgm_rows.mng", kScreenWidth, kScreenHeight, MakeBgmRows());
   WriteFrameSet(system / "sys_bgm_pics.mng", kScreenWidth, kScreenHeight, MakeBgmPictures());
   for (const sound_file_t& track : MakeTracks()) WriteFile(out / track.path, track.bytes.data(), track.bytes.size());
+
+  // Keywords, memories and the mini game: the lists' icons and labels follow
+  // the names of the tables "sys_keywords.txt" and "sys_memories.txt".
+  {
+    const auto items = [&scripts](const char* table) {
+      std::vector<item_t> list;
+      std::istringstream lines(ReadFile(scripts / "system" / table));
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
+        std::string label = name.substr(name.find('_') + 1);
+        for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        list.emplace_back(name, label);
+      }
+      return list;
+    };
+    const std::vector<item_t> keywords = items("sys_keywords.txt"), memories = items("sys_memories.txt");
+    WriteFrameSet(system / "sys_keyword_list.mng", kScreenWidth, kScreenHeight, MakeKeywordList());
+    WriteFrameSet(system / "sys_keyword_icon.mng", kScreenWidth, kScreenHeight, MakeItemIcons(keywords, 0x50a0ff, false));
+    WriteFrameSet(system / "sys_keyword_label.mng", kScreenWidth, kScreenHeight, MakeItemLabels(keywords));
+    WriteFrameSet(system / "sys_keyword_get.mng", kScreenWidth, kScreenHeight, MakeNotice("NEW KEYWORD"));
+    WriteFrameSet(system / "sys_memory_list.mng", kScreenWidth, kScreenHeight, MakeMemoryList());
+    WriteFrameSet(system / "sys_memory_icon.mng", kScreenWidth, kScreenHeight, MakeItemIcons(memories, 0xff9060, true));
+    WriteFrameSet(system / "sys_memory_label.mng", kScreenWidth, kScreenHeight, MakeItemLabels(memories));
+    WriteFrameSet(system / "sys_memory_get.mng", kScreenWidth, kScreenHeight, MakeNotice("NEW MEMORY"));
+    WriteFrameSet(system / "sys_kestra.mng", kScreenWidth, kScreenHeight, MakeKestraFrames());
+    for (const picture_t& picture : MakeKestraPictures()) WritePng(system / (picture.name + ".png"), picture.image);
+    for (const auto& [name, pcm] : MakeKestraSounds()) {
+      const std::vector<unsigned char> ogg = ogg::EncodeVorbis(pcm, 1, 44100);
+      WriteFile(out / "sound/se" / (name + ".ogg"), ogg.data(), ogg.size());
+    }
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "mode/ScreenImage.h"
 #include "scene/ImageView.h"
 #include "scene/TextViewImpl.h"
+#include "screens/KestraMode.h"
 #include "screens/MapMode.h"
 #include "screens/SystemMode.h"
 #include "sound/SilentSound.h"
@@ -148,6 +149,9 @@ private:
       return {keys[std::min<size_t>(choiceStep_++, 2)]};
     }
     choiceStep_ = 0;
+    // The mini game is left at once.
+    if (dynamic_cast<cKestraMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState()))
+      return {++leave_ % 2 == 0 ? KEY_ESCAPE : KEY_NONE};
     const std::string& text = view_.message.text;
     if (text != page_) {
       page_ = text;
@@ -174,6 +178,7 @@ private:
   ChannelRecorder& sound_;
   std::string page_;
   int frames_ = 0;
+  int leave_ = 0;
   size_t choiceStep_ = 0;
   bool started_ = false, over_ = false;
 };
@@ -215,7 +220,9 @@ void PlayAndReload() {
   EXPECT_NE(player.beforeLoad.stack, saved.stack);
   EXPECT_EQ(saved.sound, "bgm_park/100 env_park/70 /100 ");
   // Both commands sounded once they were carried out.
-  EXPECT_NE(sound.systemSounds.find("sys_se13.ogg sys_se13.ogg"), std::string::npos) << sound.systemSounds;
+  const size_t firstDone = sound.systemSounds.find("sys_se13.ogg");
+  ASSERT_NE(firstDone, std::string::npos) << sound.systemSounds;
+  EXPECT_NE(sound.systemSounds.find("sys_se13.ogg", firstDone + 1), std::string::npos) << sound.systemSounds;
 
   // The quick save: 68 bytes plus its six blocks, and its slot information.
   std::ifstream in("save/qdata0.dat", std::ios::binary);

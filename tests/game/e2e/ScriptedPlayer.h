@@ -18,6 +18,7 @@
 #include "graphic/ImageUtil.h"
 #include "mode/MainMode.h"
 #include "mode/SelectMode.h"
+#include "screens/KestraMode.h"
 
 namespace sample_play {
 
@@ -67,6 +68,7 @@ public:
 
 inline cStateBase* State() { return static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState(); }
 inline bool InChoice() { return dynamic_cast<cSelectMode*>(State()) != nullptr; }
+inline bool InMiniGame() { return dynamic_cast<cKestraMode*>(State()) != nullptr; }
 inline bool Reading() { return dynamic_cast<cMainMode*>(State()) != nullptr; }
 inline std::string Newest() {
   message_t m;
@@ -106,13 +108,15 @@ inline Player::action_t Do(std::function<void()> check) {
     return std::nullopt;
   };
 }
-// Reads on, a click every other frame away from every button, until done().
+// Reads on, a click every other frame away from every button (Esc in the
+// mini game, which leaves it), until done().
 inline Player::action_t ReadUntil(std::function<bool()> done) {
   auto turn = std::make_shared<int>(0);
   return [=]() -> std::optional<cScriptedWindow::frame_t> {
     if (done()) return std::nullopt;
-    if (++*turn % 2 == 0) return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
-    return cScriptedWindow::frame_t{};
+    if (++*turn % 2 != 0) return cScriptedWindow::frame_t{};
+    if (InMiniGame()) return cScriptedWindow::frame_t{KEY_ESCAPE};
+    return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
   };
 }
 

@@ -22,6 +22,7 @@
 #include "mode/ScreenImage.h"
 #include "mode/SelectMode.h"
 #include "scene/TextViewImpl.h"
+#include "screens/KestraMode.h"
 #include "screens/MapMode.h"
 #include "screens/SystemMode.h"
 
@@ -133,6 +134,8 @@ private:
     }
     // The map: the third place, the hill (600, 360, 80 x 80).
     if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 640, 400};
+    // The mini game is left at once (Esc, each other frame).
+    if (dynamic_cast<cKestraMode*>(state)) return {++leave_ % 2 == 0 ? KEY_ESCAPE : KEY_NONE};
     // The choice: Down focuses the first, Down again the second, Enter picks
     // it; auto mode, which the choice ended, goes on from the next page.
     if (dynamic_cast<cSelectMode*>(static_cast<cGameCore::impl*>(cGameCore::Instance())->GetState())) {
@@ -186,6 +189,7 @@ private:
   static constexpr int kStall = 1000;  // turns, longer than any transition
   bool started_ = false;
   bool over_ = false;
+  int leave_ = 0;
   size_t pageCount_ = 0;
   size_t drawn_ = 0;
   int stall_ = 0;
@@ -195,6 +199,9 @@ private:
   WatchedTextView& view_;
   int idle_ = 0;
 };
+
+// The first statement of the sample's mini game.
+constexpr const char* kStatement = "我从来没有去过湖边";
 
 // ---- the child: plays the game ----
 
@@ -289,7 +296,8 @@ void PlayTheSampleGame() {
   bool autoOn = false;
   for (const page_rec& p : pages) {
     if (Begins(p.message.text, "诶？")) autoOn = true;
-    if (!autoOn || p.message.text.empty()) continue;
+    // The mini game's statement is no page of the reading mode.
+    if (!autoOn || p.message.text.empty() || Begins(p.message.text, kStatement)) continue;
     ++autoPages;
     if (!p.message.voice.empty()) {
       EXPECT_FALSE(p.frames.back().typing) << p.message.text.substr(0, 12);

@@ -190,12 +190,12 @@ void PlayTheScreens() {
   }));
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "今天有点累了"); }));
 
-  // The backlog of ten messages opens at the newest four (the thumb at the
-  // end of the track, 100 + (400 - 40) * 6 / 6 = 460); the wheel and Page Up
-  // scroll back (400, 340); a box replays its message's voice.
+  // The backlog of fourteen messages opens at the newest four (the thumb at
+  // the end of the track, 100 + (400 - 40) * 10 / 10 = 460); the wheel and
+  // Page Up scroll back (424, 388); a box replays its message's voice.
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "以后也一起来看星星吧"); }));
   plan.push_back(Do([&] {
-    EXPECT_EQ(cLogData::Instance()->Count(), 10);
+    EXPECT_EQ(cLogData::Instance()->Count(), 14);
     sound.Take();
   }));
   plan.push_back(Send({KEY_BACKSPACE}));
@@ -204,10 +204,10 @@ void PlayTheScreens() {
   plan.push_back(Click(LogBoxPoint(3)));  // message 9
   plan.push_back(Send({KEY_WHEEL_UP}));
   plan.push_back(Idle(2));
-  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 400); }));
+  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 424); }));
   plan.push_back(Send({KEY_PAGE_UP}));
   plan.push_back(Idle(2));
-  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 340); }));
+  plan.push_back(Do([&] { EXPECT_EQ(ThumbY(player.last), 388); }));
   plan.push_back(Click(LogBoxPoint(3)));  // message 7
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(Do([&] {

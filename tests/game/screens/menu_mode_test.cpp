@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ScreenFixture.h"
@@ -128,15 +130,21 @@ TEST_F(MenuModeTest, TitleAnsweredNoAndNestedScreens) {
   });
   ExecuteSystemCommand(SystemCommand::AUTO);
   sound_.Take();
+  // An empty keyword list.
+  std::filesystem::create_directories(dir_ / "system");
+  std::ofstream(dir_ / "system" / "sys_keywords.txt") << "\n";
+  for (const char* set : {"sys_keyword_list", "sys_keyword_icon", "sys_keyword_label"})
+    WriteMng(set, {sdk::graphic::MakeLayer(sdk::graphic::Image(1, 1, 1), 0, 0, "BASE")});
   const auto title = Centre(5), keyword = Centre(3);
   window_.Add(KEY_LBUTTON_DOWN, title.first, title.second);
   window_.Add(KEY_LBUTTON_DOWN, keyword.first, keyword.second);
-  window_.Add(KEY_ESCAPE);
+  window_.Add(KEY_ESCAPE);  // closes the keyword list
+  window_.Add(KEY_ESCAPE);  // and then the menu
   cMenuMode::Open(false);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], std::string("回到主画面吗？            ") + "|" + "Kestra? Kestra!");
   EXPECT_FALSE(IsAutoMode());
-  EXPECT_EQ(sound_.Take(), "4:sys_se14.ogg 4:sys_se04.ogg");
+  EXPECT_EQ(sound_.Take(), "4:sys_se14.ogg 4:sys_se04.ogg 4:sys_se04.ogg");
   EXPECT_EQ(window_.Remaining(), 0u);
 }
 

@@ -64,11 +64,4 @@ TEST_F(ScreenCommandsTest, CommandWorksLikeAKey) {
   EXPECT_FALSE(window_.Pump());  // the close was asked for
 }
 
-// The words of screens not in this build take their line without an error, so
-// the script is not cut short after them.
-TEST_F(ScreenCommandsTest, WordsOfAbsentScreensTakeTheirLine) {
-  for (const char* word : {"keyword", "memory", "MEMORY"})
-    EXPECT_NO_THROW(Word(word, "something 1")) << word;
-}
-
 }  // namespace
