@@ -46,7 +46,7 @@ struct rect_t {
 inline const char* const kButtonSets[] = {
     "sys_shortcut.mng", "sys_menu.mng", "sys_select.mng", "sys_log_base.mng", "sys_file_save.mng",
     "sys_file_load.mng", "sys_title.mng", "sys_map.mng", "sys_cg.mng", "sys_cg_thumb.mng",
-    "sys_bgm.mng", "sys_bgm_rows.mng"};
+    "sys_bgm.mng", "sys_bgm_rows.mng", "sys_keyword_list.mng", "sys_memory_list.mng", "sys_kestra.mng"};
 
 // The buttons of the frame sets above; a set the game lacks adds none.
 inline std::vector<rect_t> LoadButtons() {
