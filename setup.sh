@@ -93,9 +93,15 @@ case "$cmd" in
   bench)
     deps
     build_release
+    results=build/release/bench-results
+    rm -rf "$results" && mkdir -p "$results"
     for b in build/release/bench/*/*_bench; do
-      [ -x "$b" ] && "$b"
+      [ -x "$b" ] || continue
+      "$b" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json ||
+        echo "setup: $(basename "$b") failed" >&2
     done
+    echo
+    build/release/tools/benchtable/kestra-benchtable bench/goals.txt "$results"/*.json
     ;;
   *) echo "usage: $0 [test|run|bench|deps]" >&2; exit 2 ;;
 esac

@@ -131,6 +131,17 @@ int main(int argc, char** argv) {
   grey.mode = 1;
   grey.composite = {Plane(3, 1, 9)};
   Write(root / "psd", "grey.psd", fx::PsdWrite(grey));
+  // A packed layer whose rectangle puts its row-length table far past the end,
+  // before a layer that loads.
+  grey.layerSection = true;
+  fx::PsdLayer tall;
+  tall.bottom = 1 << 30, tall.right = 3;
+  tall.channels = {{0, {}, true, {{0x02, 1, 2, 3}}}};
+  fx::PsdLayer after;
+  after.bottom = 1, after.right = 3;
+  after.channels = {{0, Plane(3, 1, 4), false, {}}};
+  grey.layers = {tall, after};
+  Write(root / "psd", "grey_tall_layer.psd", fx::PsdWrite(grey));
 
   // Small files declaring images their data cannot fill.
   int n = 0;

@@ -48,13 +48,12 @@ void ImageLoaderPSD::ScanLayer() {
         c.rowTablePosition = 0;
       } else {
         c.rowTablePosition = s.GetPos();
-        if (record.height > 0) {
-          const long long table = 2LL * record.height;  // the row-length table is skipped
-          ToPosition(s.GetPos() + table, "ImageLoaderPSD::ScanLayer:230");
-          s.Seek(static_cast<int>(table));
-        }
       }
-      c.dataPosition = s.GetPos();
+      // The packed rows follow the row-length table. A table that the
+      // rectangle makes run past the end leaves the data position at the end:
+      // that layer alone fails to decode, the file still opens.
+      const long long table = compression == 1 && record.height > 0 ? 2LL * record.height : 0;
+      c.dataPosition = static_cast<int>(std::min<long long>(s.GetPos() + table, s.GetSize()));
       // A negative length would step backwards.
       if (c.length < 0) throw std::runtime_error("ImageLoaderPSD::ScanLayer:230");
       s.SetPos(ToPosition(start + c.length, "ImageLoaderPSD::ScanLayer:230"));

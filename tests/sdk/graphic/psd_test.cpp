@@ -257,24 +257,45 @@ TEST(PsdLoader, ChannelsThatCannotFillTheLayerAreRefused) {
   }
 }
 
-TEST(PsdLoader, LayerRectangleBeyond32BitsFailsAlone) {
+TEST(PsdLoader, ImpossibleLayerRectangleFailsAlone) {
   fx::PsdFile f = File(1, {{1, 2}});
   f.layerSection = true;
+  // One packed row of two pixels, whatever height the rectangle claims.
+  auto packed = [](const char* name, std::int32_t top, std::int32_t bottom) {
+    fx::PsdLayer l = Layer({Channel(0, {}, true)}, name);
+    l.channels[0].packedRows = {{0x01, 7, 8}};
+    l.top = top, l.bottom = bottom;
+    return l;
+  };
   fx::PsdLayer wide = Layer({Channel(0, {5, 6})}, "wide");
   wide.left = INT32_MIN;  // width 2^31 + 2
-  fx::PsdLayer tall = Layer({Channel(0, {}, true)}, "tall");
-  tall.channels[0].packedRows = {{0x01, 7, 8}};
-  tall.top = INT32_MIN + 1, tall.bottom = INT32_MAX;  // height 2^32 - 2
-  f.layers = {wide, tall, Layer({Channel(0, {3, 4})}, "kept")};
+  struct Case {
+    fx::PsdLayer layer;
+    int x, y, width, height;
+    const char* error;
+  };
+  const Case cases[] = {
+      {wide, INT32_MIN, 0, 0, 0, "Image::Create:59"},
+      {packed("tall", INT32_MIN + 1, INT32_MAX), 0, INT32_MIN + 1, 0, 0, "Image::Create:59"},  // 2^32 - 2
+      // Row-length tables of 2 MB and of 2 GiB in a file of a few hundred bytes.
+      {packed("table past the end", 0, 1000000), 0, 0, 2, 1000000, "ImageLoaderPSD::Decode:300"},
+      {packed("table past 2 GiB", 0, 1 << 30), 0, 0, 2, 1 << 30, "ImageLoaderPSD::Decode:300"},
+      {packed("upside down", 5, 2), 0, 5, 2, -3, "Image::Create:59"},
+  };
+  f.layers = {Layer({Channel(0, {3, 4})}, "first")};
+  for (const Case& c : cases) f.layers.push_back(c.layer);
+  f.layers.push_back(Layer({Channel(0, {9, 10})}, "last"));
   Psd psd(f);
-  ASSERT_EQ(psd.loader.LayerCount(), 3);
+  ASSERT_EQ(psd.loader.LayerCount(), 7);
   EXPECT_EQ(Pixels(psd.Composite()), (Bytes{1, 2}));
-  EXPECT_EQ(Pixels(psd.Layer(2)), (Bytes{3, 4}));
-  for (int i : {0, 1}) {
+  EXPECT_EQ(Pixels(psd.Layer(0)), (Bytes{3, 4}));
+  EXPECT_EQ(Pixels(psd.Layer(6)), (Bytes{9, 10}));
+  for (int i = 1; i <= 5; ++i) {
+    const Case& c = cases[i - 1];
     const ImageInfo info = psd.Info(i);
-    EXPECT_EQ(std::make_tuple(info.x, info.y, info.width, info.height),
-              std::make_tuple(i == 0 ? INT32_MIN : 0, i == 0 ? 0 : INT32_MIN + 1, 0, 0));
-    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(i); }), "Image::Create:59");
+    EXPECT_EQ(std::make_tuple(info.x, info.y, info.width, info.height), std::make_tuple(c.x, c.y, c.width, c.height))
+        << c.layer.name;
+    EXPECT_EQ(ErrorOf<std::runtime_error>([&] { psd.Layer(i); }), c.error) << c.layer.name;
   }
 }
 
@@ -436,16 +457,6 @@ TEST(PsdLoader, MalformedFilesAreRefused) {
       {"resources skipped", with(3, [](fx::PsdFile& f) { f.resources = Bytes(4); }), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ScanError(c.file), c.message) << c.name;
-
-  // A packed layer channel whose row-length table, two bytes per layer row,
-  // runs past the end of the file: the skip over it fails.
-  fx::PsdFile tall = File(1, {});
-  tall.layerSection = true;
-  fx::PsdChannel packed = Channel(0, {}, true);
-  packed.packedRows = {{0x00, 0x07}};
-  tall.layers = {Layer({packed})};
-  tall.layers[0].bottom = 1000;
-  EXPECT_EQ(ScanError(tall), "stream_memory::Seek:21");
 
   // Byte-level damage of a file with one layer.
   fx::PsdFile layered = File(1, {{1, 2}});

@@ -46,6 +46,26 @@ inline constexpr bool HasByteShuffle = true;
 inline constexpr bool HasByteShuffle = false;
 #endif
 
+// Lane i of the result is lane m[i] of a (one source, m modulo 16) or of the
+// 32 lanes of a then b (two sources, m modulo 32). GCC's variable shuffle;
+// clang, which builds only the fuzzing binaries, has none and moves the lanes
+// one by one.
+#if defined(__clang__)
+KESTRA_BLEND_INLINE Bytes16 ByteShuffle(Bytes16 a, Bytes16 m) {
+  Bytes16 r{};
+  for (int i = 0; i < 16; ++i) r[i] = a[m[i] & 15];
+  return r;
+}
+KESTRA_BLEND_INLINE Bytes16 ByteShuffle(Bytes16 a, Bytes16 b, Bytes16 m) {
+  Bytes16 r{};
+  for (int i = 0; i < 16; ++i) r[i] = (m[i] & 16) ? b[m[i] & 15] : a[m[i] & 15];
+  return r;
+}
+#else
+KESTRA_BLEND_INLINE Bytes16 ByteShuffle(Bytes16 a, Bytes16 m) { return __builtin_shuffle(a, m); }
+KESTRA_BLEND_INLINE Bytes16 ByteShuffle(Bytes16 a, Bytes16 b, Bytes16 m) { return __builtin_shuffle(a, b, m); }
+#endif
+
 KESTRA_BLEND_INLINE Bytes16 LoadBytes(const std::uint8_t* p) {
   Bytes16 b;
   std::memcpy(&b, p, 16);
@@ -116,13 +136,13 @@ KESTRA_BLEND_INLINE Bytes16 Gather(const Bytes16* pool) {
     return LoadBytes(out);
   } else if constexpr (lo == hi) {
     constexpr Bytes16 m = TableVector<T>(seq, 0);
-    return __builtin_shuffle(pool[lo], m);
+    return ByteShuffle(pool[lo], m);
   } else if constexpr (hi == lo + 1) {
     // Two-source shuffle: indices 0..15 the first vector, 16..31 the second.
     constexpr Bytes16 m0 = TableVector<T>(seq, 0);
     constexpr Bytes16 k1 = KeepVector<T>(seq, hi);
     constexpr Bytes16 m = m0 | (k1 & 16);
-    return __builtin_shuffle(pool[lo], pool[hi], m);
+    return ByteShuffle(pool[lo], pool[hi], m);
   } else {
     Bytes16 r{};
     [&]<std::size_t... J>(std::index_sequence<J...>) {
@@ -131,7 +151,7 @@ KESTRA_BLEND_INLINE Bytes16 Gather(const Bytes16* pool) {
          if constexpr (TableUses<T>(j)) {
            constexpr Bytes16 m = TableVector<T>(seq, 0);
            constexpr Bytes16 keep = KeepVector<T>(seq, j);
-           r |= __builtin_shuffle(pool[j], m) & keep;
+           r |= ByteShuffle(pool[j], m) & keep;
          }
        }()),
        ...);

@@ -1,0 +1,56 @@
+#pragma once
+// One table of benchmark figures beside their goals, from the JSON result
+// files of Google Benchmark programs and a goals file.
+//
+// Goals file: one line per goal, '#' starts a comment, fields split at blanks:
+//   <name pattern> <measure> [<comparison> <value>]
+// The pattern matches a benchmark's name ("*" any run, "?" one character);
+// the first line that matches names the row's figure. The measure is a
+// counter's name or "time" (the row's time per iteration); a time value may
+// carry a unit: ns, us, ms or s (plain: the row's own unit). Comparisons:
+// <, <=, >, >=. A line without comparison names the figure with no goal.
+// Rows no line matches show their time.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchtable {
+
+struct Goal {
+  std::string pattern;
+  std::string measure;
+  std::string comparison;  // empty: no goal
+  double value = 0;
+  std::string unit;        // time goals only; empty: the row's unit
+};
+
+// Throws std::runtime_error "goals line <n>: <reason>" for a malformed line.
+std::vector<Goal> ParseGoals(const std::string& text);
+
+// One measured row of a result file.
+struct Result {
+  std::string program;  // the executable's file name
+  std::string name;
+  double time = 0;        // real time per iteration, in `unit`
+  std::string unit;       // ns, us, ms or s
+  std::vector<std::pair<std::string, double>> counters;
+  std::string error;      // the row's error message when it failed
+};
+
+// The iteration rows of one result file (aggregate rows are left out).
+// Throws std::runtime_error for text that is no JSON or has no
+// "benchmarks" array.
+std::vector<Result> ReadResults(const std::string& json);
+
+struct Row {
+  std::string program, name, figure, goal;
+  std::string verdict;  // "met", "MISSED", or empty without a goal
+};
+
+bool MatchName(const std::string& pattern, const std::string& name);
+Row MakeRow(const Result& result, const std::vector<Goal>& goals);
+// Columns aligned, a header line, then a line counting met and missed goals.
+std::string FormatTable(const std::vector<Row>& rows);
+
+}  // namespace benchtable
