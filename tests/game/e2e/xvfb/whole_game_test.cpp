@@ -38,16 +38,19 @@ constexpr std::uint64_t kTitle = 9321949656065292392u;
 constexpr std::uint64_t kMapAfterTheWalk = 5184579275833967930u;
 constexpr std::uint64_t kEndingRollAt20s = 902485705737001253u;
 constexpr std::uint64_t kPicturesCleared = 7113527863307569214u;
+constexpr std::uint64_t kMusic = 14608622762990557444u;
 
 // The sample's layouts (tools/samplegen): choice k at (220, 200 + 44 (k - 1)),
 // 360 x 30; save box i at (320 + 236 (i / 5), 70 + 62 (i mod 5)), 220 x 52;
 // keyword icon j at (80 + 90 j, 120), memory icon k at (80 + 90 k, 110),
-// 64 x 64; the gallery's RETURN 140 x 40 at (480, 540).
+// 64 x 64; the picture gallery's RETURN 140 x 40 at (480, 540), the music
+// gallery's 120 x 40 at (660, 540).
 std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }
 std::pair<int, int> SaveBoxCentre(int i) { return {320 + 236 * (i / 5) + 110, 70 + 62 * (i % 5) + 26}; }
 std::pair<int, int> KeywordCentre(int j) { return {80 + 90 * j + 32, 120 + 32}; }
 std::pair<int, int> MemoryCentre(int k) { return {80 + 90 * k + 32, 110 + 32}; }
-const std::pair<int, int> kGalleryReturn = {480 + 70, 540 + 20};
+const std::pair<int, int> kPicturesReturn = {480 + 70, 540 + 20};
+const std::pair<int, int> kMusicReturn = {660 + 60, 540 + 20};
 
 int Value(const char* name) { return cGameParam::Instance()->Evaluate(name); }
 
@@ -251,14 +254,20 @@ void PlayTheWholeGame() {
     EXPECT_EQ(Value("@ev03"), 2);
   });
 
-  // The picture gallery after the clear, and back to the title.
+  // The picture gallery after the clear, the music gallery, and back to the
+  // title.
   plan.push_back(Click(TitleButton(2)));
   plan.push_back(Idle(2));
   check(18, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
-  plan.push_back(Click(kGalleryReturn));
+  plan.push_back(Click(kPicturesReturn));
+  plan.push_back(Idle(2));
+  plan.push_back(Click(TitleButton(3)));
+  plan.push_back(Idle(2));
+  check(19, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
+  plan.push_back(Click(kMusicReturn));
   plan.push_back(Idle(2));
   bool finished = false;
-  check(19, [&] {
+  check(20, [&] {
     EXPECT_TRUE(InSystemScreen());
     finished = true;
   });
