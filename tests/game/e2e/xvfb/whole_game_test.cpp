@@ -1,0 +1,294 @@
+// The sample game played whole in a child program (SampleChild.h) with the
+// scripted main window and the manual clock, beside a virtual X server for
+// the settings sheet: the logo and the opening movie, the title, the story
+// with its choice, keywords, mini game, memory replay, map and ending roll,
+// saves and loads, the backlog, the settings and the galleries, and back to
+// the title. Frames drawn without the font renderer are pinned by hash.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "../../screens/SoundLog.h"
+#include "../SampleChild.h"
+#include "../ScriptedPlayer.h"
+#include "../TitlePlay.h"
+#include "core/Entry.h"
+#include "core/Question.h"
+#include "core/SystemCommand.h"
+#include "data/Config.h"
+#include "data/GameParam.h"
+#include "directx/MovieState.h"
+#include "gui/PropertySheet.h"
+#include "mode/ScreenImage.h"
+#include "scene/ImageScreen.h"
+
+namespace {
+
+using namespace sample_play;
+namespace fs = std::filesystem;
+
+// Frames of the sample whose bytes come from its pictures alone (hashes of
+// the whole frame, as HashOf).
+constexpr std::uint64_t kLogoAt300Ms = 14988175549384908621u;
+constexpr std::uint64_t kTitle = 9321949656065292392u;
+constexpr std::uint64_t kMapAfterTheWalk = 5184579275833967930u;
+constexpr std::uint64_t kEndingRollAt20s = 902485705737001253u;
+constexpr std::uint64_t kPicturesCleared = 7113527863307569214u;
+constexpr std::uint64_t kMusic = 14608622762990557444u;
+
+// The sample's layouts (tools/samplegen): choice k at (220, 200 + 44 (k - 1)),
+// 360 x 30; save box i at (320 + 236 (i / 5), 70 + 62 (i mod 5)), 220 x 52;
+// keyword icon j at (80 + 90 j, 120), memory icon k at (80 + 90 k, 110),
+// 64 x 64; the picture gallery's RETURN 140 x 40 at (480, 540), the music
+// gallery's 120 x 40 at (660, 540).
+std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }
+std::pair<int, int> SaveBoxCentre(int i) { return {320 + 236 * (i / 5) + 110, 70 + 62 * (i % 5) + 26}; }
+std::pair<int, int> KeywordCentre(int j) { return {80 + 90 * j + 32, 120 + 32}; }
+std::pair<int, int> MemoryCentre(int k) { return {80 + 90 * k + 32, 110 + 32}; }
+const std::pair<int, int> kPicturesReturn = {480 + 70, 540 + 20};
+const std::pair<int, int> kMusicReturn = {660 + 60, 540 + 20};
+
+int Value(const char* name) { return cGameParam::Instance()->Evaluate(name); }
+
+std::uint32_t Pixel(const Image& frame, int x, int y) {
+  const unsigned char* p = frame.Data() + y * frame.Stride() + x * frame.Depth();
+  return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+// Each channel within 40 (a decoded movie frame is not exact).
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 40) return false;
+  return true;
+}
+
+// The upper half of a frame, above the message window and its blinking
+// page mark.
+std::uint64_t SceneHash(const Image& frame) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(frame.Data()), static_cast<size_t>(frame.Stride()) * 300));
+}
+
+// What the reading screen shows of the story: scene, backlog length, newest
+// message.
+struct story_t {
+  std::uint64_t scene = 0;
+  int count = 0;
+  std::string newest;
+  bool operator==(const story_t& o) const { return scene == o.scene && count == o.count && newest == o.newest; }
+};
+story_t Story() { return {HashOf(cImageScreen::Instance()->GetCurrent()), cLogData::Instance()->Count(), Newest()}; }
+
+// Every turn but a movie's takes 10 ms, as on a real screen: the logo, the
+// mini game and the ending roll have no idle pause of their own. The movie
+// plays in real time.
+class PacedPlayer : public Player {
+public:
+  explicit PacedPlayer(cManualClock& clock) : clock_(clock) {}
+  bool Pump() override {
+    if (!sdk::directx::IsMoviePlaying()) clock_.Advance(10);
+    return Player::Pump();
+  }
+
+private:
+  cManualClock& clock_;
+};
+
+// Waits, sending nothing, until done().
+Player::action_t Until(std::function<bool()> done) {
+  return [=]() -> std::optional<cScriptedWindow::frame_t> {
+    if (done()) return std::nullopt;
+    return cScriptedWindow::frame_t{};
+  };
+}
+
+void PlayTheWholeGame() {
+  sample_child::EnterProgramFolder();
+  fs::copy_file(fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "opening.ogg", "data/opening.ogg");
+  cManualClock clock(5000);
+  cClock::Replace(&clock);
+  Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+  Config.keyMap[5 + 10] = SystemCommand::MEMORY_REPLAY;  // F11: the replay form
+  SoundLog sound;
+  cSoundAction::Install(&sound);
+  SetYesNoHook([](const std::string&, const std::string&) { return true; });
+  int sheets = 0;
+  sdk::gui::PropertySheet::SetRunHook([&](sdk::gui::PropertySheet& sheet) {
+    ++sheets;
+    gtk_range_set_value(GTK_RANGE(sheet.Item(0, 1002)), 1);  // the read speed
+    return true;
+  });
+  PacedPlayer player(clock);
+  EnsureScreenImage();
+  LinkShellServices();
+  auto& plan = player.plan;
+  int stage = 0;  // the last check reached, for the message of a plan cut short
+  auto check = [&](int at, std::function<void()> body) {
+    plan.push_back(Do([&stage, at, body] {
+      stage = at;
+      body();
+    }));
+  };
+  auto heard = [&](const char* name) { return sound.Take().find(name) != std::string::npos; };
+
+  // The logo over white, 300 ms in; then the opening movie's first block,
+  // red, cancelled with Esc; then the title.
+  plan.push_back(Idle(30));
+  check(1, [&] { EXPECT_EQ(player.hashes.back(), kLogoAt300Ms); });
+  plan.push_back(Until(sdk::directx::IsMoviePlaying));
+  plan.push_back(Until([&] { return player.last.IsValid() && Near(Pixel(player.last, 400, 300), 0xC03030); }));
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(Until(InSystemScreen));
+  plan.push_back(Idle(2));
+  check(2, [&] {
+    EXPECT_FALSE(sdk::directx::IsMoviePlaying());
+    EXPECT_EQ(player.hashes.back(), kTitle);
+  });
+
+  // NEW GAME; the first choice leads to the lake, whose keyword it gives.
+  plan.push_back(StartFromTitle());
+  plan.push_back(ReadUntil(InChoice));
+  plan.push_back(Idle(1));
+  plan.push_back(Click(ChoiceCentre(1)));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "真的好美"); }));
+  check(3, [&] {
+    EXPECT_EQ(Value("RESULT"), 1);
+    EXPECT_EQ(Value("kw_lake"), 1);
+  });
+
+  // The backlog (Backspace) covers the scene, once its change of face is
+  // over; Esc gives it back.
+  std::uint64_t scene = 0;
+  plan.push_back(IdleFor(1000));
+  check(4, [&] { scene = SceneHash(player.last); });
+  plan.push_back(Send({KEY_BACKSPACE}));
+  plan.push_back(Idle(2));
+  check(5, [&] { EXPECT_NE(SceneHash(player.last), scene); });
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(Idle(2));
+  check(6, [&] { EXPECT_EQ(SceneHash(player.last), scene); });
+
+  // Saved into box 0, quick saved two pages on; two more pages on, the load
+  // screen (Delete) brings the first back and the quick load (F10) the second.
+  story_t saved, quick;
+  check(7, [&] { saved = Story(); });
+  plan.push_back(Send({KEY_INSERT}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(0)));
+  plan.push_back(Idle(2));
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(Idle(1));
+  check(8, [&] { EXPECT_TRUE(fs::is_regular_file("save/data00.dat")); });
+  plan.push_back(ReadUntil([&] { return Reading() && cLogData::Instance()->Count() >= saved.count + 2; }));
+  plan.push_back(Idle(1));
+  plan.push_back(Send({eKeyCode(KEY_F1 + 8)}));
+  plan.push_back(Idle(1));
+  check(9, [&] {
+    EXPECT_TRUE(fs::is_regular_file("save/qdata0.dat"));
+    quick = Story();
+  });
+  plan.push_back(ReadUntil([&] { return Reading() && cLogData::Instance()->Count() >= quick.count + 2; }));
+  plan.push_back(Idle(1));
+  plan.push_back(Send({KEY_DELETE}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(0)));
+  plan.push_back(Idle(2));
+  check(10, [&] { EXPECT_TRUE(Story() == saved) << Newest(); });
+  plan.push_back(Send({eKeyCode(KEY_F1 + 9)}));
+  plan.push_back(Idle(2));
+  check(11, [&] { EXPECT_TRUE(Story() == quick) << Newest(); });
+
+  // The clues scene announces two keywords and a memory; in the mini game the
+  // lake, presented against the first statement, breaks it: "RESULT" 1 and
+  // the memory opens.
+  plan.push_back(ReadUntil(InMiniGame));
+  check(12, [&] {
+    EXPECT_EQ(Value("kw_letter"), 1);
+    EXPECT_EQ(Value("mem_letter"), 1);
+  });
+  plan.push_back(IdleFor(2500));  // the opening
+  plan.push_back(Send({KEY_TAB}));
+  plan.push_back(Idle(3));
+  plan.push_back(Click(KeywordCentre(0)));
+  plan.push_back(Until([] { return !InMiniGame(); }));
+  check(13, [&] {
+    EXPECT_EQ(Value("RESULT"), 1);
+    EXPECT_EQ(Value("$mem_letter"), 2);
+  });
+
+  // The replay form (F11) plays the memory; the story goes on after it.
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "好吧，我们继续走吧"); }));
+  plan.push_back(Send({eKeyCode(KEY_F1 + 10)}));
+  plan.push_back(Idle(3));
+  plan.push_back(Click(MemoryCentre(2)));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）这封信"); }));
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "夜晚的公园很安静"); }));
+
+  // The settings sheet (F2): its read speed, moved and taken with OK.
+  plan.push_back(Send({eKeyCode(KEY_F1 + 1)}));
+  plan.push_back(Idle(1));
+  check(14, [&] {
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(Config.readSpeed, 1);
+    Config.readSpeed = Config.speedMax;
+  });
+
+  // The map after the walk: the lake shows; the hill is chosen.
+  plan.push_back(ReadUntil(InMap));
+  plan.push_back(Idle(2));
+  check(15, [&] { EXPECT_EQ(player.hashes.back(), kMapAfterTheWalk); });
+  plan.push_back(Click(MapPlace(2)));
+
+  // The ending roll, 20 s in; then CANCEL ends it and the character viewer,
+  // and the story returns to the title.
+  plan.push_back(ReadUntil([&] { return heard("0:BGM222"); }));
+  plan.push_back(IdleFor(20000));
+  check(16, [&] { EXPECT_EQ(player.hashes.back(), kEndingRollAt20s); });
+  plan.push_back(ReadPastTheEnding(InSystemScreen));
+  plan.push_back(Idle(2));
+  check(17, [&] {
+    EXPECT_EQ(Value("$cleared"), 1);
+    EXPECT_EQ(Value("@ev03"), 2);
+  });
+
+  // The picture gallery after the clear, the music gallery, and back to the
+  // title.
+  plan.push_back(Click(TitleButton(2)));
+  plan.push_back(Idle(2));
+  check(18, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
+  plan.push_back(Click(kPicturesReturn));
+  plan.push_back(Idle(2));
+  plan.push_back(Click(TitleButton(3)));
+  plan.push_back(Idle(2));
+  check(19, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
+  plan.push_back(Click(kMusicReturn));
+  plan.push_back(Idle(2));
+  bool finished = false;
+  check(20, [&] {
+    EXPECT_TRUE(InSystemScreen());
+    finished = true;
+  });
+
+  cGameCore::Instance()->Run();
+  sdk::gui::PropertySheet::SetRunHook(nullptr);
+  SetYesNoHook(nullptr);
+  cSoundAction::Install(nullptr);
+  cClock::Replace(nullptr);
+  EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames, at stage " << stage
+                        << ", newest: " << Newest();
+}
+
+TEST(SampleGame, PlayedWholeFromTheLogoBackToTheTitle) {
+  if (sample_child::InChild()) {
+    PlayTheWholeGame();
+    return;
+  }
+  const sample_child::run_t run = sample_child::Run("SampleGame.PlayedWholeFromTheLogoBackToTheTitle");
+  EXPECT_TRUE(run.passed) << run.output;
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+}
+
+}  // namespace
