@@ -288,6 +288,7 @@ TEST_F(GameWindowTest, MovieFramesShowTheirRowsBetweenBlackBars) {
     EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
     return pixel & 0xFFFFFF;
   };
+  ASSERT_EQ(shown(0, 0), 0x777777u);
 
   // 800 x 300 with padded rows: shown one to one in rows 150..449.
   GstSample* wide = kestra_test::MakeBgrxSample(800, 300, 800 * 4 + 8, [](int x, int y) {
