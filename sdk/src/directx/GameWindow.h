@@ -95,8 +95,9 @@ class GameWindow : public gui::Window {
   // one to one in an output of unchanged size, drawn. Otherwise (a new size,
   // depth or renderer) the image is presented whole.
   void Present(const graphic::Image& image, const FrameRect& changed);
-  // The same for a movie frame, whole: its pixels are copied once into a
-  // texture of their own layout and drawn without conversion.
+  // Draws a movie frame as Present draws an image, whole: its pixels are
+  // copied once into a texture of their own layout and drawn without
+  // conversion. Nothing without a window or for an empty frame.
   void Present(const MovieFrame& frame);
 
   // The layout Present gives a frame of the size given now, in window
