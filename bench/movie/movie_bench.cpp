@@ -1,7 +1,8 @@
 // One 800x600 movie frame from the sink to the game window, in screen copies
 // (the time of one memcpy of the 800x600x3 screen image, measured in the same
 // run):
-//   Movie/take     the decoded sample copied into the frame image
+//   Movie/take     the decoded sample (BGRx, as the player's pipeline makes
+//                  it) taken into a movie frame
 //   Movie/present  the same, then shown by the real main window (SDL's
 //                  headless video driver unless SDL_VIDEODRIVER names another)
 // Two samples alternate, so every frame differs from the one before, as in a
@@ -26,6 +27,7 @@ namespace {
 using sdk::directx::DShow;
 
 constexpr size_t kFrameBytes = size_t(DShow::kMovieWidth) * DShow::kMovieHeight * 3;
+constexpr size_t kSampleBytes = size_t(DShow::kMovieWidth) * DShow::kMovieHeight * 4;
 
 double Now() {
   timespec t{};
@@ -51,14 +53,14 @@ double CopySeconds() {
   return seconds;
 }
 
-// A decoded-looking BGR sample: a pattern shifted by seed.
+// A decoded-looking BGRx sample: a pattern shifted by seed.
 GstSample* MakeSample(int seed) {
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kFrameBytes, nullptr);
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kSampleBytes, nullptr);
   GstMapInfo map;
   gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-  for (size_t i = 0; i < kFrameBytes; ++i) map.data[i] = static_cast<guint8>(i * 7 + seed);
+  for (size_t i = 0; i < kSampleBytes; ++i) map.data[i] = static_cast<guint8>(i * 7 + seed);
   gst_buffer_unmap(buffer, &map);
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT,
+  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
                                       DShow::kMovieWidth, "height", G_TYPE_INT, DShow::kMovieHeight, "framerate",
                                       GST_TYPE_FRACTION, 30, 1, nullptr);
   GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
@@ -72,7 +74,7 @@ void Frames(benchmark::State& state, bool present) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   EnsureScreenImage();
   GstSample* samples[2] = {MakeSample(0), MakeSample(1)};
-  sdk::graphic::Image frame;
+  sdk::directx::MovieFrame frame;
   cMainWindow* window = present ? cMainWindow::Instance() : nullptr;
   if (window) {  // the window and its renderer are made before the measurement
     cModeBase::ResetFlags();
@@ -82,9 +84,10 @@ void Frames(benchmark::State& state, bool present) {
   long n = 0;
   const double start = Now();
   for (auto _ : state) {
-    sdk::directx::CopySampleFrame(samples[n++ % 2], DShow::kMovieWidth, DShow::kMovieHeight, frame);
-    if (window) window->Present(frame);
+    frame.Take(samples[n++ % 2], DShow::kMovieWidth, DShow::kMovieHeight);
+    if (window) window->PresentMovie(frame);
     benchmark::DoNotOptimize(frame.Data());
+    frame.Release();
   }
   state.counters["copies"] = (Now() - start) / double(state.iterations()) / CopySeconds();
   for (GstSample* sample : samples) gst_sample_unref(sample);

@@ -92,6 +92,13 @@ public:
     if (gate_.Pass(frame, changed)) GameWindow::Present(frame, changed);
   }
 
+  // A movie frame is new by construction: it is drawn whole, and the gate
+  // lets the next frame of the screen image through whole.
+  void PresentMovie(const sdk::directx::MovieFrame& frame) override {
+    gate_.Reset();
+    GameWindow::Present(frame);
+  }
+
   bool Pump() override {
     input_ = KEY_NONE;
     SleepMs(1);

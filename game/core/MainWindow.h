@@ -1,5 +1,6 @@
 #pragma once
 #include "core/KeyCode.h"
+#include "directx/MovieFrame.h"
 #include "graphic/Image.h"
 #include "gui/Message.h"
 
@@ -10,6 +11,9 @@ class cMainWindow {
 public:
   // Shows the frame (the 800x600 screen image); nothing for an empty image.
   virtual void Present(const sdk::graphic::Image& frame) = 0;
+  // Shows a movie frame (800x600). By default as the image it holds, through
+  // Present; the real window draws it without converting or comparing it.
+  virtual void PresentMovie(const sdk::directx::MovieFrame& frame) { Present(frame.ToImage()); }
   // One pass over the queued events. False once the quit message was taken.
   virtual bool Pump() = 0;
   // The input code of this frame while the window is active, else 0.

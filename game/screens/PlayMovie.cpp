@@ -4,7 +4,6 @@
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "directx/DShow.h"
-#include "graphic/Image.h"
 #include "sound/SoundAction.h"
 
 using sdk::directx::DShow;
@@ -24,11 +23,14 @@ void cPlayMovie::Run(const char* path) {
   DShow::Open(cMainWindow::GetHandle(), path);
   DShow::SetVolume(Config.bgmVolume, Config.volumeMax);
   DShow::Play();
-  sdk::graphic::Image frame;
+  // Each frame is let go once shown, so the decoder's buffers all stay its own.
+  sdk::directx::MovieFrame frame;
   while (Update()) {
     if (GetCommand() == SystemCommand::CANCEL) break;
     if (!DShow::IsPlaying()) break;
-    if (DShow::TakeFrame(frame)) cMainWindow::Instance()->Present(frame);
+    if (!DShow::TakeFrame(frame)) continue;
+    cMainWindow::Instance()->PresentMovie(frame);
+    frame.Release();
   }
   DShow::Stop();
   DShow::Close();

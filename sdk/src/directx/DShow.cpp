@@ -129,7 +129,7 @@ struct DShow::impl {
     if (!graph.Get()) throw movie_error(kNoClass, "no GStreamer element playbin");
     gst_object_ref_sink(graph.Get());
 
-    const std::string video = std::string("videoconvert ! videoscale add-borders=true ! video/x-raw,format=BGR,width=") +
+    const std::string video = std::string("videoconvert ! videoscale add-borders=true ! video/x-raw,format=BGRx,width=") +
                               std::to_string(kMovieWidth) + ",height=" + std::to_string(kMovieHeight) +
                               ",pixel-aspect-ratio=1/1 ! appsink name=frames max-buffers=1 drop=true sync=true";
     GstElement* videoBin = gst_parse_bin_from_description(video.c_str(), TRUE, &error);
@@ -202,11 +202,11 @@ struct DShow::impl {
     return !ended;
   }
 
-  bool TakeFrame(graphic::Image& frame) {
+  bool TakeFrame(MovieFrame& frame) {
     if (!sink) return false;
     GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 0);
     if (!sample) return false;
-    const bool taken = CopySampleFrame(sample, kMovieWidth, kMovieHeight, frame);
+    const bool taken = frame.Take(sample, kMovieWidth, kMovieHeight);
     gst_sample_unref(sample);
     return taken;
   }
@@ -233,7 +233,7 @@ void DShow::SetVolume(std::int32_t volume, std::int32_t maximum) {
 
 bool DShow::IsPlaying() { return impl::Get().IsPlaying(); }
 
-bool DShow::TakeFrame(graphic::Image& frame) { return impl::Get().TakeFrame(frame); }
+bool DShow::TakeFrame(MovieFrame& frame) { return impl::Get().TakeFrame(frame); }
 
 double DShow::VolumeToGain(std::int32_t volume, std::int32_t maximum) {
   if (maximum <= 0) return 1.0;

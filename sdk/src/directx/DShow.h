@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphic/Image.h"
+#include "directx/MovieFrame.h"
 #include "gui/Message.h"
 
 namespace sdk::directx {
@@ -40,10 +40,11 @@ class DShow {
   // True from Play until the movie has played to its end, failed while
   // playing (logged), or was stopped.
   static bool IsPlaying();
-  // Copies the newest decoded frame, when one arrived since the last call,
-  // into frame (made BGR kMovieWidth x kMovieHeight when it is not) and
-  // returns true; otherwise leaves frame alone and returns false.
-  static bool TakeFrame(graphic::Image& frame);
+  // Hands the newest decoded frame (kMovieWidth x kMovieHeight, converted
+  // to the screen's 32-bit layout on GStreamer's threads), when one arrived
+  // since the last call, to frame and returns true; otherwise leaves frame
+  // alone and returns false.
+  static bool TakeFrame(MovieFrame& frame);
 
   // The gain SetVolume applies, 0..1.
   static double VolumeToGain(std::int32_t volume, std::int32_t maximum);

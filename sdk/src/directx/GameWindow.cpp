@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "directx/BitmapInfo.h"
 #include "directx/DDraw.h"
@@ -170,6 +171,24 @@ void GameWindow::Present(const graphic::Image& image, const FrameRect& changed) 
   PresentPart(image, &changed);
 }
 
+bool GameWindow::UseTexture(std::uint32_t format, int width, int height, bool& made) {
+  made = false;
+  if (m_texture && m_textureFormat == format && m_textureWidth == width && m_textureHeight == height)
+    return true;
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!m_texture) {
+    m_textureFormat = 0;
+    return false;
+  }
+  SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+  m_textureFormat = format;
+  m_textureWidth = width;
+  m_textureHeight = height;
+  made = true;
+  return true;
+}
+
 void GameWindow::PresentPart(const graphic::Image& image, const FrameRect* changed) {
   if (!m_handle || !image.IsValid()) return;
   if (!m_renderer && !MakeRenderer()) return;
@@ -179,20 +198,9 @@ void GameWindow::PresentPart(const graphic::Image& image, const FrameRect* chang
   // Depths 3 and 4 are uploaded as they lie; 1 and 2 through a converted copy.
   const bool direct = info->depth >= 3;
   const std::uint32_t format = direct ? info->format : std::uint32_t(SDL_PIXELFORMAT_RGB888);
-  if (!m_texture || m_textureFormat != format || m_textureWidth != width ||
-      m_textureHeight != height) {
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!m_texture) {
-      m_textureFormat = 0;
-      return;
-    }
-    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
-    m_textureFormat = format;
-    m_textureWidth = width;
-    m_textureHeight = height;
-    changed = nullptr;
-  }
+  bool made = false;
+  if (!UseTexture(format, width, height, made)) return;
+  if (made) changed = nullptr;
   SDL_Rect part{0, 0, width, height};
   if (changed && direct) {
     const int left = std::max(changed->x, 0);
@@ -216,20 +224,53 @@ void GameWindow::PresentPart(const graphic::Image& image, const FrameRect* chang
     SDL_UpdateTexture(m_texture, nullptr, converted->pixels, converted->pitch);
     SDL_FreeSurface(converted);
   }
+  Draw(changed ? &part : nullptr);
+}
 
+void GameWindow::Present(const MovieFrame& frame) {
+  if (!m_handle || !frame.IsValid()) return;
+  if (!m_renderer && !MakeRenderer()) return;
+  // Bytes B, G, R, x: the word 0xXXRRGGBB on a little-endian machine.
+  constexpr std::uint32_t format =
+      SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGRX8888;
+  const int width = frame.Width();
+  const int height = frame.Height();
+  bool made = false;
+  if (!UseTexture(format, width, height, made)) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return;
+  const std::size_t row = std::size_t(width) * 4;
+  auto* target = static_cast<std::uint8_t*>(pixels);
+  const std::uint8_t* source = frame.Data();
+  if (pitch == frame.Stride() && std::size_t(pitch) == row) {
+    std::memcpy(target, source, row * height);
+  } else {
+    for (int y = 0; y < height; ++y, target += pitch, source += frame.Stride()) std::memcpy(target, source, row);
+  }
+  SDL_UnlockTexture(m_texture);
+  Draw(nullptr);
+}
+
+void GameWindow::Draw(const SDL_Rect* part) {
   int outWidth = 0, outHeight = 0;
   // Fitted to the size the window really has: a window manager may not give
   // a full screen (or even a window) the size asked for.
   const bool fit = SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight) == 0;
+  const int width = m_textureWidth;
+  const int height = m_textureHeight;
   const FrameLayout layout = FrameLayout::Make(width, height, outWidth, outHeight, fit);
   const bool oneToOne = layout.width == width && layout.height == height;
-  if (changed && m_keepsPicture && oneToOne && outWidth == m_drawnWidth && outHeight == m_drawnHeight) {
-    const SDL_Rect target{layout.x + part.x, layout.y + part.y, part.w, part.h};
-    SDL_RenderCopy(m_renderer, m_texture, &part, &target);
+  if (part && m_keepsPicture && oneToOne && outWidth == m_drawnWidth && outHeight == m_drawnHeight) {
+    const SDL_Rect target{layout.x + part->x, layout.y + part->y, part->w, part->h};
+    SDL_RenderCopy(m_renderer, m_texture, part, &target);
   } else {
     const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // Bars beside the frame are black; a frame covering the output leaves none.
+    if (!fit || layout.x > 0 || layout.y > 0 || layout.width < outWidth || layout.height < outHeight) {
+      SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+      SDL_RenderClear(m_renderer);
+    }
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
   }
   SDL_RenderPresent(m_renderer);

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "directx/MovieFrame.h"
 #include "graphic/Image.h"
 #include "gui/Window.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace sdk::directx {
 
@@ -93,6 +95,10 @@ class GameWindow : public gui::Window {
   // one to one in an output of unchanged size, drawn. Otherwise (a new size,
   // depth or renderer) the image is presented whole.
   void Present(const graphic::Image& image, const FrameRect& changed);
+  // Draws a movie frame as Present draws an image, whole: its pixels are
+  // copied once into a texture of their own layout and drawn without
+  // conversion. Nothing without a window or for an empty frame.
+  void Present(const MovieFrame& frame);
 
   // The layout Present gives a frame of the size given now, in window
   // coordinates (SDL_GetWindowSize; without a window, one to one).
@@ -118,6 +124,12 @@ class GameWindow : public gui::Window {
   // when set, is followed as it stands.
   bool MakeRenderer();
   void PresentPart(const graphic::Image& image, const FrameRect* changed);
+  // Makes the streaming texture format x width x height unless it is one;
+  // false when SDL fails. `made` tells whether it was made anew.
+  bool UseTexture(std::uint32_t format, int width, int height, bool& made);
+  // Draws part of the texture (null: all of it, the output cleared around
+  // it) and shows the output.
+  void Draw(const SDL_Rect* part);
 
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;

@@ -1,10 +1,12 @@
 #include <SDL.h>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
+#include "../../sdk/directx/BgrxSample.h"
 #include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/Question.h"
@@ -224,4 +226,32 @@ TEST_F(MainWindowTest, QuitSignalEndsThePumpWithoutAQuestion) {
         std::_Exit(pumped && ended && cMainWindow::GetHandle() == nullptr && asked == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A movie frame is drawn without passing the frame comparison, and the
+// screen image after it is drawn again even when it equals the one shown
+// before the movie.
+TEST_F(MainWindowTest, TheScreenImageIsShownAgainAfterAMovieFrame) {
+  ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+  auto shown = [] {
+    Uint32 pixel = 0;
+    SDL_Rect at{400, 300, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(cMainWindow::GetHandle()), &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4),
+              0);
+    return pixel & 0xFFFFFF;
+  };
+  sdk::graphic::Image screen(3, 800, 600);
+  for (int i = 0; i < screen.Size(); ++i) screen.Data()[i] = 0x33;
+  window_->Present(screen);
+  EXPECT_EQ(shown(), 0x333333u);
+
+  GstSample* sample = kestra_test::MakeBgrxSample(800, 600, 800 * 4, [](int, int) { return 0xC03030u; });
+  sdk::directx::MovieFrame frame;
+  ASSERT_TRUE(frame.Take(sample, 800, 600));
+  gst_sample_unref(sample);
+  window_->PresentMovie(frame);
+  EXPECT_EQ(shown(), 0xC03030u);
+
+  window_->Present(screen);
+  EXPECT_EQ(shown(), 0x333333u);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <gst/gst.h>
 
 #include <vector>
 
+#include "BgrxSample.h"
 #include "directx/DDraw.h"
 #include "directx/DDrawImpl.h"
 #include "directx/DSound.h"
@@ -265,6 +267,57 @@ TEST_F(GameWindowTest, DestroyLeavesFullScreenAndUnbindsSound) {
   EXPECT_TRUE(window.Saw(MessageType::Destroy));
   EXPECT_EQ(window.m_handle, nullptr);
   EXPECT_TRUE(window.IsFullScreen());  // the flag is left as it was
+}
+
+}  // namespace
+
+namespace {
+
+// A movie frame is drawn from its rows by their stride; one that does not
+// cover the output has black bars, not what was shown before.
+TEST_F(GameWindowTest, MovieFramesShowTheirRowsBetweenBlackBars) {
+  ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+  sdk::graphic::Image before(3, 800, 600);
+  for (int i = 0; i < before.Size(); ++i) before.Data()[i] = 0x77;
+  window.Present(before);
+  SDL_Renderer* renderer = SDL_GetRenderer(handle);
+  ASSERT_NE(renderer, nullptr);
+  auto shown = [&](int x, int y) {
+    Uint32 pixel = 0;
+    SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    return pixel & 0xFFFFFF;
+  };
+  ASSERT_EQ(shown(0, 0), 0x777777u);
+
+  // 800 x 300 with padded rows: shown one to one in rows 150..449.
+  GstSample* wide = kestra_test::MakeBgrxSample(800, 300, 800 * 4 + 8, [](int x, int y) {
+    return y < 150 ? 0x604020u : 0x90A000u + std::uint32_t(x & 0xFF);
+  });
+  sdk::directx::MovieFrame frame;
+  ASSERT_TRUE(frame.Take(wide, 800, 300));
+  window.Present(frame);
+  EXPECT_EQ(shown(0, 0), 0x000000u);
+  EXPECT_EQ(shown(799, 149), 0x000000u);
+  EXPECT_EQ(shown(0, 150), 0x604020u);
+  EXPECT_EQ(shown(0, 151), 0x604020u);
+  EXPECT_EQ(shown(0, 300), 0x90A000u);
+  EXPECT_EQ(shown(299, 449), 0x90A02Bu);  // 299 = 0x12B
+  EXPECT_EQ(shown(0, 450), 0x000000u);
+  EXPECT_EQ(shown(799, 599), 0x000000u);
+  gst_sample_unref(wide);
+
+  // A frame covering the output replaces all of it.
+  GstSample* full = kestra_test::MakeBgrxSample(800, 600, 800 * 4, [](int, int) { return 0x123456u; });
+  ASSERT_TRUE(frame.Take(full, 800, 600));
+  window.Present(frame);
+  EXPECT_EQ(shown(0, 0), 0x123456u);
+  EXPECT_EQ(shown(799, 599), 0x123456u);
+  gst_sample_unref(full);
+  // Nothing for an empty frame.
+  frame.Release();
+  window.Present(frame);
+  EXPECT_EQ(shown(0, 0), 0x123456u);
 }
 
 }  // namespace

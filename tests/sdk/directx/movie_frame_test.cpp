@@ -1,17 +1,18 @@
-// Frames taken out of the movie sink: rows copied by their stride, samples of
-// the wrong shape or too short refused, and the volume scale.
+// Frames taken out of the movie sink: held by their stride without a copy,
+// samples of the wrong shape or too short refused, and the volume scale.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "BgrxSample.h"
 #include "directx/DShow.h"
 #include "directx/MovieFrame.h"
 
 namespace {
 
-using sdk::directx::CopySampleFrame;
+using kestra_test::MakeBgrxSample;
+using sdk::directx::MovieFrame;
 
 // A BGR sample of the caps text whose buffer holds bytes.
 GstSample* MakeSample(const char* caps, const std::vector<guint8>& bytes) {
@@ -29,38 +30,56 @@ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr)); }
 };
 
-TEST_F(MovieFrameTest, RowsAreCopiedByTheirStrideWithoutThePadding) {
-  // 6 BGR pixels make 18 bytes a row; GStreamer pads rows to 20.
-  std::vector<guint8> bytes(40, 0xEE);
-  for (int i = 0; i < 18; ++i) bytes[i] = static_cast<guint8>(i), bytes[20 + i] = static_cast<guint8>(100 + i);
-  GstSample* sample = MakeSample("video/x-raw,format=BGR,width=6,height=2,framerate=0/1", bytes);
-  sdk::graphic::Image frame;
-  ASSERT_TRUE(CopySampleFrame(sample, 6, 2, frame));
-  ASSERT_EQ(frame.Depth(), 3);
-  for (int i = 0; i < 18; ++i) {
-    EXPECT_EQ(frame.Data()[i], i);
-    EXPECT_EQ(frame.Data()[18 + i], 100 + i);
-  }
-  gst_sample_unref(sample);
+TEST_F(MovieFrameTest, RowsAreHeldByTheirStrideAndReadBackWithoutThePadding) {
+  // 3 x 2 pixels, 12 bytes a row, rows padded to 20.
+  GstSample* sample = MakeBgrxSample(3, 2, 20, [](int x, int y) { return 0x102030u * (1 + x) + 0x050000u * y; });
+  MovieFrame frame;
+  ASSERT_TRUE(frame.Take(sample, 3, 2));
+  gst_sample_unref(sample);  // the frame holds its own reference
+  EXPECT_EQ(frame.Width(), 3);
+  EXPECT_EQ(frame.Height(), 2);
+  EXPECT_EQ(frame.Stride(), 20);
+  // Row 1, pixel 2: 0x102030 * 3 + 0x050000 = 0x356090, bytes B, G, R, x.
+  const guint8* p = frame.Data() + 20 + 8;
+  EXPECT_EQ((std::vector<guint8>{p[0], p[1], p[2], p[3]}), (std::vector<guint8>{0x90, 0x60, 0x35, 0xEE}));
+
+  const sdk::graphic::Image image = frame.ToImage();
+  ASSERT_EQ(image.Depth(), 3);
+  ASSERT_EQ(image.Width(), 3);
+  const std::vector<guint8> expected = {0x30, 0x20, 0x10, 0x60, 0x40, 0x20, 0x90, 0x60, 0x30,   // row 0
+                                        0x30, 0x20, 0x15, 0x60, 0x40, 0x25, 0x90, 0x60, 0x35};  // row 1
+  EXPECT_EQ(std::vector<guint8>(image.Data(), image.Data() + image.Size()), expected);
+
+  frame.Release();
+  EXPECT_FALSE(frame.IsValid());
+  EXPECT_FALSE(frame.ToImage().IsValid());
 }
 
-TEST_F(MovieFrameTest, SamplesOfAnotherShapeOrTooShortAreRefused) {
+TEST_F(MovieFrameTest, SamplesOfAnotherShapeOrTooShortAreRefusedAndTheHeldFrameStays) {
+  GstSample* held = MakeBgrxSample(6, 2, 24, [](int, int) { return 0x123456u; });
+  MovieFrame frame;
+  ASSERT_TRUE(frame.Take(held, 6, 2));
+  const guint8* data = frame.Data();
   const struct {
     const char* caps;
     size_t size;
   } cases[] = {
-      {"video/x-raw,format=BGR,width=6,height=2,framerate=0/1", 39},  // one byte short
-      {"video/x-raw,format=RGB,width=6,height=2,framerate=0/1", 40},
-      {"video/x-raw,format=BGR,width=6,height=3,framerate=0/1", 60},
-      {"audio/x-raw,format=S16LE,rate=44100,channels=2,layout=interleaved", 40},
+      {"video/x-raw,format=BGRx,width=6,height=2,framerate=0/1", 47},  // one byte short
+      {"video/x-raw,format=BGR,width=6,height=2,framerate=0/1", 48},
+      {"video/x-raw,format=xBGR,width=6,height=2,framerate=0/1", 48},
+      {"video/x-raw,format=BGRx,width=6,height=3,framerate=0/1", 72},
+      {"audio/x-raw,format=S16LE,rate=44100,channels=2,layout=interleaved", 48},
   };
   for (const auto& c : cases) {
     GstSample* sample = MakeSample(c.caps, std::vector<guint8>(c.size, 1));
-    sdk::graphic::Image frame;
-    EXPECT_FALSE(CopySampleFrame(sample, 6, 2, frame)) << c.caps;
-    EXPECT_FALSE(frame.IsValid()) << c.caps;
+    EXPECT_FALSE(frame.Take(sample, 6, 2)) << c.caps;
+    EXPECT_EQ(frame.Data(), data) << c.caps;
+    EXPECT_EQ(frame.Width(), 6) << c.caps;
     gst_sample_unref(sample);
   }
+  EXPECT_EQ(frame.Data()[0], 0x56);
+  EXPECT_FALSE(frame.Take(nullptr, 6, 2));
+  gst_sample_unref(held);
 }
 
 TEST_F(MovieFrameTest, VolumeIsALinearGainOfTheSettingsScale) {
@@ -75,7 +94,7 @@ TEST_F(MovieFrameTest, VolumeIsALinearGainOfTheSettingsScale) {
   DShow::Play();
   DShow::SetVolume(10, 100);
   EXPECT_FALSE(DShow::IsPlaying());
-  sdk::graphic::Image frame;
+  MovieFrame frame;
   EXPECT_FALSE(DShow::TakeFrame(frame));
 }
 
