@@ -8,6 +8,7 @@
 #include "core/Timer.h"
 #include "core/Clock.h"
 #include "core/FrameGate.h"
+#include "core/WindowIcon.h"
 #include "data/Config.h"
 #include "directx/GameWindow.h"
 #include "directx/DShow.h"
@@ -73,6 +74,7 @@ public:
     option.title = kMainWindowTitle;
     option.style = SDL_WINDOW_HIDDEN;
     option.SetClientSize(kScreenWidth, kScreenHeight);
+    option.icon = MakeWindowIcon(64);
     Create(option);
     g_handle = m_handle;
     SDL_ShowWindow(m_handle);

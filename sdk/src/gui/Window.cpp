@@ -36,6 +36,19 @@ Uint32 QuitEventType() {
   return type;
 }
 
+// Gives the window a square ARGB picture as its icon; anything else is ignored.
+void SetIcon(SDL_Window* window, const std::vector<std::uint32_t>& pixels) {
+  int side = 0;
+  while (std::size_t(side + 1) * std::size_t(side + 1) <= pixels.size()) ++side;
+  if (side == 0 || std::size_t(side) * std::size_t(side) != pixels.size()) return;
+  // SDL copies the pixels; the surface only borrows them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), side, side,
+                                                            32, side * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 Window::CreateOption::CreateOption()
@@ -72,6 +85,7 @@ void Window::Create(const CreateOption& option) {
   if (!window) {
     throw debug::windows_error("Window::Create:47", static_cast<std::uint32_t>(errno));
   }
+  SetIcon(window, option.icon);
   m_handle = window;
   SDL_SetWindowData(window, kObjectKey, this);
   TiedWindows().push_back(window);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/GuiBase.h"
 #include "gui/Message.h"
@@ -30,6 +31,9 @@ class Window : public GuiBase {
     std::intptr_t param;    // creation parameter, passed on in CreateStruct
     std::int32_t x, y;      // screen position; UseDefault: the system's choice
     std::int32_t width, height;  // client size; UseDefault: 640 x 480
+    // The window's icon: a square picture, one 0xAARRGGBB value per pixel,
+    // row by row from the top. Empty, or not a square: the system's default.
+    std::vector<std::uint32_t> icon;
 
     CreateOption();
     // The client area becomes width x height, centred on the screen.
