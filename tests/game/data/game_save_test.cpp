@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <filesystem>
@@ -254,8 +255,10 @@ TEST_F(GameSaveTest, SnapshotHoldsOnlyTheLatestRecords) {
 
 namespace {
 
-// The most memory held at once, above where it stood at the start, while a
-// function runs; -1 where the allocator cannot be watched.
+// The most memory held at once by this thread, above where it stood at the
+// start, while a function runs; -1 where the allocator cannot be watched.
+// Other threads (sound workers, media threads left by earlier tests in the
+// same process) are not counted.
 #if defined(__SANITIZE_ADDRESS__)
 }  // namespace
 // The address sanitizer's allocator hooks.
@@ -265,18 +268,21 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 namespace {
 
 std::atomic<bool> g_watching{false};
+std::atomic<pthread_t> g_watched{};
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
 
+bool Watched() { return g_watching && pthread_equal(pthread_self(), g_watched.load()); }
+
 void OnMalloc(const volatile void*, size_t size) {
-  if (!g_watching) return;
+  if (!Watched()) return;
   const long long now = g_live += static_cast<long long>(size);
   long long peak = g_peak;
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
 }
 void OnFree(const volatile void* p) {
-  if (g_watching) g_live -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+  if (Watched()) g_live -= static_cast<long long>(__sanitizer_get_allocated_size(p));
 }
 
 template <typename F>
@@ -285,6 +291,7 @@ long long PeakAllocation(F run) {
   if (!hooked) return -1;
   g_live = 0;
   g_peak = 0;
+  g_watched = pthread_self();
   g_watching = true;
   run();
   g_watching = false;
