@@ -100,6 +100,7 @@ void cGameSave::impl::Snapshot() {
   if (links.saveScript) links.saveScript(scriptSnapshot_);
   ClearBuffer(imageSnapshot_);
   if (links.saveImage) links.saveImage(imageSnapshot_);
+  cLogData::Instance()->MarkTurnStart();
 }
 
 void cGameSave::impl::Save(int slot) { SaveData(DataPath(slot).c_str()); }

@@ -30,6 +30,11 @@ class cSaveData;
 // decodes every block before it applies any, so a damaged file changes
 // nothing in the running game.
 //
+// The backlog record holds every entry but the newest when that message came
+// in the turn the save was made in (the reading mode), since a load runs the
+// turn again and shows it once more; otherwise (a choice, the map, any other
+// screen) it holds them all.
+//
 // Main thread only.
 class cGameSave {
 public:

@@ -427,6 +427,8 @@ TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
   created.Create();
   cGameSave::impl save(folder_.string());
   save.Snapshot();
+  // The turn's page, which a load shows again.
+  cLogData::Instance()->Add(message_t{"mei", "", "", "on screen"});
   fs::create_directories(root_ / "export");
   const fs::path path = root_ / "export" / "game.sav";
   save.SaveData(path.string().c_str());
@@ -728,6 +730,31 @@ TEST_F(SaveFileTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
     EXPECT_TRUE(fs::is_symlink(folder_ / "data03.dat.abcdef"));
     EXPECT_EQ(ReadFile(root_ / "target"), "target");
   }
+}
+
+// The backlog of a save made while the reading mode shows its page leaves
+// that page to the load, which shows it again; a save made after it (at a
+// choice, on the map, on any other screen) keeps it, and so does a save made
+// straight after loading one.
+TEST_F(SaveFileTest, BacklogKeepsTheNewestPageUnlessTheLoadShowsItAgain) {
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  Play(1);          // the turn shows page 1
+  save.Save(1);     // while reading
+  save.Snapshot();  // the next turn: a choice
+  save.Save(2);
+  const std::string none = std::string("\x07LogData", 8) + std::string(4, '\0');
+  const std::string page1 = std::string("\x07LogData\x01\0\0\0", 12) + std::string("\x03mei\0\0\x06page 1", 13);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data01.dat")).at(5), none);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data02.dat")).at(5), page1);
+
+  Play(2);
+  save.Load(2);
+  EXPECT_EQ(cLogData::Instance()->Count(), 1);
+  save.Save(3);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data03.dat")).at(5), page1);
+  save.Load(1);
+  EXPECT_EQ(cLogData::Instance()->Count(), 0);
 }
 
 TEST_F(SaveFileTest, LatestSlotAndSlotInformation) {
