@@ -48,10 +48,20 @@ const char* GetScriptFolder(const char* name) {
   return "script";
 }
 
+namespace {
+cGameCore*& Installed() {
+  static cGameCore* core = nullptr;
+  return core;
+}
+}  // namespace
+
 cGameCore* cGameCore::Instance() {
+  if (Installed()) return Installed();
   static impl core;
   return &core;
 }
+
+void cGameCore::Install(cGameCore* core) { Installed() = core; }
 
 cGameCore::impl::impl(bool startInit) {
   if (startInit) CreateScriptCommands();
@@ -142,7 +152,16 @@ void cGameCore::impl::Start(const char* script) {
 }
 
 void cGameCore::impl::Call(const char* script) {
-  ScriptExecution::Call(script);
+  // The caller already stands on the line it runs next (a word is passed
+  // before it runs, a state runs after its step), and the called script's end
+  // moves it one line on: it steps back onto the line that called first.
+  const bool back = IsRunning() && Back();
+  try {
+    ScriptExecution::Call(script);
+  } catch (...) {
+    if (back) Next();
+    throw;
+  }
   cModeBase::BreakAll();
   SaveBase();
 }

@@ -58,6 +58,8 @@ void ScriptExecution::Run() { impl_->Run(); }
 
 void ScriptExecution::Next() { impl_->Top().Next(); }
 
+bool ScriptExecution::Back() { return impl_->Top().Back(); }
+
 bool ScriptExecution::IsRunning() { return !impl_->stack.empty(); }
 
 bool ScriptExecution::IsRead() { return impl_->Top().IsRead(); }

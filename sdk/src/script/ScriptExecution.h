@@ -8,6 +8,7 @@
 //                     runs) up to a line holding neither, or one control
 //                     word (if else switch case goto load call return)
 //   Next()            the top script moves one line on
+//   Back()            the top script moves one line back (false at line 0)
 //   IsRunning()       the call stack holds a script
 //   IsRead()          the top script's current line was read before
 //   GetPosition()     "name [n]" of the top script, n one-based; "" if none
@@ -19,7 +20,10 @@
 // not be loaded, "运行中止" for any failure inside a step (logged first).
 //
 // A command may call back into the interpreter (Call, LoadState) while a
-// step runs; the step goes on with the new top script. Main thread only.
+// step runs; the step goes on with the new top script. A called script's end
+// moves its caller one line on, as after the word "call"; a command, already
+// passed when it runs, steps its script Back before it calls so that the
+// caller resumes on the line after it. Main thread only.
 #pragma once
 
 #include <string>
@@ -48,6 +52,7 @@ public:
   void Call(const char* name);
   void Run();
   void Next();
+  bool Back();
   bool IsRunning();
   bool IsRead();
   std::string GetPosition();
