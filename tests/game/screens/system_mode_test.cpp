@@ -257,6 +257,39 @@ TEST_F(SystemModeTest, PictureGalleryPages) {
   EXPECT_EQ(PixelAt(Frames()[0], 600 + 1, 501), kNormal);
 }
 
+// A click on a page button turns to its page, the last one included, with
+// "sys_se05.ogg"; the button of the page shown is disabled. The gallery stays
+// open throughout.
+TEST_F(SystemModeTest, PictureGalleryPageButtons) {
+  std::vector<std::string> block = {"OPEN2:sys_t2"};
+  for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
+  block.push_back("CGSPOT:sm_cg:1");
+  cGameParam::Instance()->Set("$ゲームクリア", 1);
+  const auto slot = std::make_pair(100 + 5, 300 + 5);
+  const std::pair<int, int> page0 = {560 + 20, 510}, page1 = {600 + 20, 510};
+  struct Step {
+    std::pair<int, int> click;
+    std::uint32_t slotColour;  // page 0 shows BG0 (open), page 1 sm_cg (locked)
+  } steps[] = {
+      {page1, kLocked},
+      {page1, kLocked},
+      {page0, kNormal},
+      {page0, kNormal},
+      {page1, kLocked},
+  };
+  std::vector<cScriptedWindow::frame_t> frames;
+  for (const Step& s : steps) frames.push_back(Click(s.click));
+  frames.push_back(Key(KEY_NONE));
+  sound_.Take();
+  Run(block, frames);
+  ASSERT_EQ(Frames().size(), frames.size()) << "the gallery closed";
+  for (size_t k = 0; k < std::size(steps); ++k)
+    EXPECT_EQ(PixelAt(Frames()[k + 1], slot.first, slot.second), steps[k].slotColour) << k;
+  EXPECT_EQ(sound_.Take(), "4:sys_se05.ogg 4:sys_se05.ogg 4:sys_se05.ogg");
+  EXPECT_EQ(PixelAt(Frames()[1], page1.first, page1.second), kDisabled);
+  EXPECT_EQ(PixelAt(Frames()[1], page0.first, page0.second), kNormal);
+}
+
 // A music list of exactly twenty entries does not scroll: its knob stays at
 // the top and a press on the bar changes nothing; 25 entries scroll by four
 // up to 8, where the knob ends its travel (220 - 20) below its layer (150).
