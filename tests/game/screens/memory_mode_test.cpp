@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "ListFixture.h"
+#include "graphic/blend/Blend.h"
+#include "graphic/glyph/GlyphPrint.h"
+#include "mode/ScreenFont.h"
 #include "screens/MemoryMode.h"
 
 namespace {
@@ -131,6 +134,35 @@ TEST_F(MemoryTest, ReplayFormCannotBeClosedWhileAMemoryIsNew) {
   EXPECT_EQ(sound_.Take(), "");
   EXPECT_EQ(window_.Frames().size(), 4u);
   EXPECT_EQ(Value("RESULT"), 1);
+}
+
+// The focused memory shows its info text (the table's third word, not its
+// script) at "INFO", 300 wide.
+TEST_F(MemoryTest, FocusShowsTheInfoText) {
+  window_.Add(KEY_NONE, 0, 0);
+  window_.Add(KEY_NONE, MemX(3), MemY(3));
+  window_.Add(KEY_ESCAPE);
+  cMemoryMode::OpenBrowse();
+  ASSERT_EQ(window_.Frames().size(), 2u);
+  const auto infoArea = [](const Image& frame) {
+    Image area(3, 300, 30);
+    sdk::graphic::BlendBlt(area, frame, 0, 0, 300, 30, 300, 500);
+    return HashOf(area);
+  };
+  const auto printed = [&](const char* text) {
+    Image expected(3, 800, 600);
+    sdk::graphic::BlendFill(expected, kPage);
+    sdk::graphic::GlyphPrint printer(&expected);
+    printer.lineWidth = 300;
+    printer.SetHeight(20);
+    printer.SetFace(kScreenFace);
+    printer.SetBold(false);
+    printer.outline = true;
+    printer.Print(300, 500, text);
+    return infoArea(expected);
+  };
+  ASSERT_NE(printed("info3"), printed("scr3"));
+  EXPECT_EQ(infoArea(window_.Frames()[0]), printed("info3"));
 }
 
 // A track without a mask has no length: a press on it is ignored.
