@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "ListFixture.h"
-#include "graphic/blend/Blend.h"
-#include "graphic/glyph/GlyphPrint.h"
-#include "mode/ScreenFont.h"
 #include "screens/MemoryMode.h"
 
 namespace {
@@ -144,25 +141,8 @@ TEST_F(MemoryTest, FocusShowsTheInfoText) {
   window_.Add(KEY_ESCAPE);
   cMemoryMode::OpenBrowse();
   ASSERT_EQ(window_.Frames().size(), 2u);
-  const auto infoArea = [](const Image& frame) {
-    Image area(3, 300, 30);
-    sdk::graphic::BlendBlt(area, frame, 0, 0, 300, 30, 300, 500);
-    return HashOf(area);
-  };
-  const auto printed = [&](const char* text) {
-    Image expected(3, 800, 600);
-    sdk::graphic::BlendFill(expected, kPage);
-    sdk::graphic::GlyphPrint printer(&expected);
-    printer.lineWidth = 300;
-    printer.SetHeight(20);
-    printer.SetFace(kScreenFace);
-    printer.SetBold(false);
-    printer.outline = true;
-    printer.Print(300, 500, text);
-    return infoArea(expected);
-  };
-  ASSERT_NE(printed("info3"), printed("scr3"));
-  EXPECT_EQ(infoArea(window_.Frames()[0]), printed("info3"));
+  ASSERT_NE(PrintedInfoHash("info3", 300, 500, kPage), PrintedInfoHash("scr3", 300, 500, kPage));
+  EXPECT_EQ(InfoAreaHash(window_.Frames()[0], 300, 500), PrintedInfoHash("info3", 300, 500, kPage));
 }
 
 // A track without a mask has no length: a press on it is ignored.

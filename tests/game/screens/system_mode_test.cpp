@@ -90,6 +90,15 @@ protected:
     mode.Run();
     return cGameParam::Instance()->Evaluate("RESULT");
   }
+  // Thirteen pictures, the game cleared: two pages, the first slot showing
+  // BG0 (open) on page 0 and sm_cg (locked) on page 1.
+  static std::vector<std::string> GalleryBlock() {
+    std::vector<std::string> block = {"OPEN2:sys_t2"};
+    for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
+    block.push_back("CGSPOT:sm_cg:1");
+    cGameParam::Instance()->Set("$ゲームクリア", 1);
+    return block;
+  }
   static cScriptedWindow::frame_t Click(std::pair<int, int> at) { return {KEY_LBUTTON_DOWN, at.first, at.second}; }
   static cScriptedWindow::frame_t Key(eKeyCode key) { return {key}; }
   const sdk::graphic::Image& Last() { return run_->Frames().back(); }
@@ -227,10 +236,7 @@ TEST_F(SystemModeTest, ProgDrawsThePercentage) {
 // Thirteen pictures make two pages: the page buttons stand 40 apart, Page
 // Down and Up turn the pages within range only, with "sys_se05.ogg".
 TEST_F(SystemModeTest, PictureGalleryPages) {
-  std::vector<std::string> block = {"OPEN2:sys_t2"};
-  for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
-  block.push_back("CGSPOT:sm_cg:1");
-  cGameParam::Instance()->Set("$ゲームクリア", 1);
+  const std::vector<std::string> block = GalleryBlock();
   const auto slot = std::make_pair(100 + 5, 300 + 5);
   struct Step {
     eKeyCode key;
@@ -261,10 +267,7 @@ TEST_F(SystemModeTest, PictureGalleryPages) {
 // "sys_se05.ogg"; the button of the page shown is disabled. The gallery stays
 // open throughout.
 TEST_F(SystemModeTest, PictureGalleryPageButtons) {
-  std::vector<std::string> block = {"OPEN2:sys_t2"};
-  for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
-  block.push_back("CGSPOT:sm_cg:1");
-  cGameParam::Instance()->Set("$ゲームクリア", 1);
+  const std::vector<std::string> block = GalleryBlock();
   const auto slot = std::make_pair(100 + 5, 300 + 5);
   const std::pair<int, int> page0 = {560 + 20, 510}, page1 = {600 + 20, 510};
   struct Step {
