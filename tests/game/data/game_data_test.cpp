@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PackWriter.h"
 #include "data/Config.h"
 #include "data/GameDataImpl.h"
 #include "data/GameParam.h"
@@ -130,6 +131,22 @@ TEST_F(GameDataTest, DefaultExtensions) {
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(cGameData::impl::WithExtension(name, ".txt"), expected) << name;
+}
+
+// Every "*.dat" of the folder is mounted, whatever the letter case of its
+// extension; ".dat" not at the end of the name is no archive.
+TEST_F(GameDataTest, MountsArchivesInAnyLetterCase) {
+  std::uint32_t version = 0;  // an archive of a version already mounted is never read
+  const auto archive = [&](const char* file, const char* entry) {
+    packer::WriteArchive(root_ / file, {{"system", {packer::MakeEntry(entry, {'x'})}}}, ++version);
+  };
+  archive("SAMPLE.DAT", "gd_upper.txt");
+  archive("Patch.Dat", "gd_mixed.txt");
+  archive("lower.dat", "gd_lower.txt");
+  archive("kept.dat.bak", "gd_backup.txt");
+  cGameData::impl data(root_.string());
+  for (const char* name : {"gd_upper", "gd_mixed", "gd_lower"}) EXPECT_EQ(TextError(data, "system", name), "") << name;
+  EXPECT_EQ(TextError(data, "system", "gd_backup"), "数据  : system gd_backup.txt");
 }
 
 TEST_F(GameDataTest, LoadTextKeepsBytesAndReportsMisses) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/ScriptedWindow.h"
 #include "mode/GameBase.h"
 #include "mode/SpotMapper.h"
@@ -65,6 +68,41 @@ TEST_F(SpotMapperTest, MapsStateLayersWithoutCaseAndWithOffset) {
   EXPECT_EQ(keep[0], 7);
   EXPECT_EQ(keep[1], 8);
   EXPECT_FALSE(image.IsValid());
+}
+
+// Each suffix gives its state: "#normal" drawn unfocused, "#active" focused
+// with "#label" over it, "#disable" disabled.
+TEST_F(SpotMapperTest, EachSuffixGivesItsState) {
+  const auto colour = [](const char* title, int x, uint8_t grey) {
+    ImageSet layer = Layer(title, x, 100, 10, 10, grey);
+    layer.image = Image(3, 10, 10);
+    std::fill(layer.image.Data(), layer.image.Data() + layer.image.Size(), grey);
+    return layer;
+  };
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  auto& layers = mapper.GetLayers();
+  layers.push_back(Layer("ok#mask", 100, 100, 10, 10, 1));
+  layers.push_back(colour("ok#normal", 100, 0x10));
+  layers.push_back(colour("ok#active", 100, 0x20));
+  layers.push_back(colour("ok#disable", 100, 0x30));
+  layers.push_back(colour("ok#label", 200, 0x40));
+  mapper.SetSpot("ok", 22);
+  mode.SetShowLabel(true);
+  // The spot's and the label's places as drawn.
+  const auto drawn = [&mode] {
+    Image target(3, 300, 200);
+    std::fill(target.Data(), target.Data() + target.Size(), 0);
+    mode.DrawSpots(target);
+    const auto at = [&target](int x) { return int(target.Data()[105 * target.Stride() + x * 3]); };
+    return std::make_pair(at(105), at(205));
+  };
+  EXPECT_EQ(FocusAt(mode, 5, 5), 0);
+  EXPECT_EQ(drawn(), std::make_pair(0x10, 0));
+  EXPECT_EQ(FocusAt(mode, 105, 105), 22);
+  EXPECT_EQ(drawn(), std::make_pair(0x20, 0x40));
+  mode.EnableSpot(22, false);
+  EXPECT_EQ(drawn(), std::make_pair(0x30, 0));
 }
 
 TEST_F(SpotMapperTest, SystemSpotsTakeTheirCommandNumbers) {

@@ -95,20 +95,10 @@ TEST_F(KeywordTest, FocusShowsInfoAndCursor) {
   EXPECT_EQ(PixelAt(focused, CellX(2) + 20, CellY(2) + 20), kActive);
   EXPECT_EQ(PixelAt(focused, 95 + 2 * kCellW + 1, 95 + 1), kCursor);
 
-  Image expected(3, 800, 600);
-  sdk::graphic::BlendFill(expected, kBase);
-  sdk::graphic::GlyphPrint printer(&expected);
-  printer.lineWidth = 300;
-  printer.SetHeight(20);
-  printer.SetFace(kScreenFace);
-  printer.outline = true;
-  printer.Print(300, 400, "info4");
-  Image shown(3, 300, 30), want(3, 300, 30);
-  sdk::graphic::BlendBlt(shown, focused, 0, 0, 300, 30, 300, 400);
-  sdk::graphic::BlendBlt(want, expected, 0, 0, 300, 30, 300, 400);
-  EXPECT_EQ(HashOf(shown), HashOf(want));
+  EXPECT_EQ(InfoAreaHash(focused, 300, 400), PrintedInfoHash("info4", 300, 400, kBase));
 
   const Image& onCancel = window_.Frames()[1];
+  Image shown(3, 300, 30);
   sdk::graphic::BlendBlt(shown, onCancel, 0, 0, 300, 30, 300, 400);
   for (int x = 0; x < 300; x += 7) ASSERT_EQ(PixelAt(shown, x, 10), kBase) << x;
   EXPECT_EQ(PixelAt(onCancel, 95 + 2 * kCellW + 1, 95 + 1), kBase);

@@ -134,6 +134,18 @@ TEST_F(MemoryTest, ReplayFormCannotBeClosedWhileAMemoryIsNew) {
   EXPECT_EQ(Value("RESULT"), 1);
 }
 
+// The focused memory shows its info text (the table's third word, not its
+// script) at "INFO", 300 wide.
+TEST_F(MemoryTest, FocusShowsTheInfoText) {
+  window_.Add(KEY_NONE, 0, 0);
+  window_.Add(KEY_NONE, MemX(3), MemY(3));
+  window_.Add(KEY_ESCAPE);
+  cMemoryMode::OpenBrowse();
+  ASSERT_EQ(window_.Frames().size(), 2u);
+  ASSERT_NE(PrintedInfoHash("info3", 300, 500, kPage), PrintedInfoHash("scr3", 300, 500, kPage));
+  EXPECT_EQ(InfoAreaHash(window_.Frames()[0], 300, 500), PrintedInfoHash("info3", 300, 500, kPage));
+}
+
 // A track without a mask has no length: a press on it is ignored.
 TEST_F(MemoryTest, PressOnATrackWithoutMaskIsIgnored) {
   WriteList(false);

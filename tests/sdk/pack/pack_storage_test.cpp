@@ -156,6 +156,29 @@ TEST_F(PackStorageTest, LooseFilesOverrideArchives) {
   EXPECT_THROW(storage.Open(in, "image", "actor"), std::runtime_error) << "a folder is no loose file";
 }
 
+// Case twins at the folder and at the file level: without an exact path,
+// the exact spelling wins at each level, and only then the first match in
+// byte order; a folder that has no such file gives way to its twin.
+TEST_F(PackStorageTest, LooseFileTwinsExactSpellingFirstAtEachLevel) {
+  PackStorage storage;
+  pack_test::WriteFile(Data() / "SE" / "HIT.OGG", Text("SE/HIT.OGG"));
+  pack_test::WriteFile(Data() / "SE" / "hit.ogg", Text("SE/hit.ogg"));
+  pack_test::WriteFile(Data() / "se" / "HIT.OGG", Text("se/HIT.OGG"));
+  pack_test::WriteFile(Data() / "se" / "hit.ogg", Text("se/hit.ogg"));
+  pack_test::WriteFile(Data() / "se" / "only.ogg", Text("se/only.ogg"));
+  const struct { const char* dir; const char* name; const char* expected; } cases[] = {
+      {"SE", "hit.ogg", "SE/hit.ogg"},   // the exact path
+      {"se", "Hit.ogg", "se/HIT.OGG"},   // exact folder, then byte order
+      {"Se", "hit.ogg", "SE/hit.ogg"},   // byte order, then the exact file
+      {"sE", "hIT.ogg", "SE/HIT.OGG"},   // byte order at both levels
+      {"SE", "ONLY.OGG", "se/only.ogg"}, // the exact folder lacks it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dir << " " << c.name);
+    EXPECT_EQ(c.expected, OpenText(storage, c.dir, c.name));
+  }
+}
+
 // Before any Add only loose files are found.
 TEST_F(PackStorageTest, LooseFilesWithoutArchives) {
   PackStorage storage;
