@@ -24,6 +24,7 @@ protected:
   void SetUp() override {
     if (!sdk::directx::DSound::GetDevice()) GTEST_SKIP() << "no audio device";
     ASSERT_FALSE(sdk::directx::DSound::IsBound());
+    soundtest::Drain();
     const auto before = Mix(256);
     ASSERT_TRUE(std::all_of(before.begin(), before.end(), [](auto s) { return s == 0; })) << "something plays";
   }
@@ -82,6 +83,7 @@ TEST_F(SoundPlayerTest, AStreamPulledThroughTheMixerEqualsAStraightDecode) {
       }
     }
     sound.Close();
+    soundtest::Drain();
     std::size_t first = 0;
     while (first < want.size() && got[first] == want[first]) ++first;
     EXPECT_EQ(first, want.size()) << c.channels << " channels: first difference at sample " << first;
