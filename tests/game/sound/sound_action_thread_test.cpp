@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +161,28 @@ TEST_F(SoundActionTest, ALoadKeepsTheSameMusicPlaying) {
   got.insert(got.end(), second.begin(), second.end());
   const auto want = Looped(Decode(*theme_), 2, kThemeStart, 0, got.size());
   EXPECT_TRUE(got == want);
+}
+
+// Each channel takes its own master volume from the settings, on
+// construction and on ApplyConfig.
+TEST_F(SoundActionTest, EachChannelTakesItsMasterVolume) {
+  const struct {
+    int bgm, env, se, voice;
+  } settings[] = {{11, 22, 33, 44}, {90, 70, 60, 30}};
+  auto sound = std::make_unique<cSoundAction::impl>();
+  for (const auto& set : settings) {
+    Config.bgmVolume = set.bgm;
+    Config.envVolume = set.env;
+    Config.seVolume = set.se;
+    Config.voiceVolume = set.voice;
+    if (&set == settings)
+      sound = std::make_unique<cSoundAction::impl>();
+    else
+      sound->ApplyConfig();
+    const int masters[] = {set.bgm, set.env, set.se, set.voice, set.se};  // channel 0 to 4
+    for (eSoundChannel c = 0; c < 5; ++c)
+      EXPECT_EQ(sound->Player(c).Impl().GetLevel(), masters[c] * 100) << "channel " << int(c);
+  }
 }
 
 TEST_F(SoundActionTest, TheVoiceDucksOnlyTheMusic) {
