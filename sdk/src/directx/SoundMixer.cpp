@@ -151,6 +151,10 @@ void SoundMixer::Remove(const SoundVoice* voice) {
                 voices_.end());
 }
 
+void SoundMixer::DropFades() {
+  for (Fade& fade : fades_) fade.active = false;
+}
+
 void SoundMixer::MixBlock(std::int32_t* sum, std::size_t frames) {
   std::fill(sum, sum + 2 * frames, 0);
   for (const auto& voice : voices_) {

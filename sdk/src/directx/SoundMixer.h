@@ -77,6 +77,9 @@ class SoundMixer {
   // was mixed and neither its data nor its cursor changed since, the fade is
   // dropped and the voice goes on as if never stopped.
   void Resume(const SoundVoice& voice);
+  // Under Mutex(). Forgets every fade: what was cut off while the output was
+  // paused is never heard.
+  void DropFades();
 
   // Writes `frames` stereo frames (left, right) of signed 16-bit samples to
   // out: the sum of every playing voice, each resampled linearly to the

@@ -459,8 +459,7 @@ TEST_F(SoundBufferTest, ReleaseAllEmptiesEveryLiveBuffer) {
   EXPECT_FALSE(a.IsPlaying());
   EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(a.GetPos(), 0u);
-  Drain();
-  EXPECT_EQ(Mix(4), std::vector<std::int16_t>(8, 0));
+  EXPECT_EQ(Mix(4), std::vector<std::int16_t>(8, 0));  // cut while paused: no fade is heard later
 
   // An emptied buffer can be filled again.
   ASSERT_TRUE(b.Create(1, 16, 44100, 8));
