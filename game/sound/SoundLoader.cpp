@@ -109,6 +109,7 @@ private:
   // The most PCM of a loop kept in memory. A shorter loop is decoded once
   // and then repeated from memory instead of seeking at every pass.
   static constexpr std::size_t kKeptLoopBytes = 1u << 16;
+  static constexpr std::size_t kRepeatBytes = 1u << 12;
 
   enum class wrap_t { on, stalled, failed };
 
@@ -129,7 +130,8 @@ private:
       // The decoder goes to where the loop played from memory stands: after
       // the last frame delivered, at the loop's end when that closed a pass.
       kept_ = false;
-      const std::uint32_t at = keptPos_ ? keptPos_ : static_cast<std::uint32_t>(keptLoop_.size());
+      const std::uint32_t into = keptPos_ % keptPass_;
+      const std::uint32_t at = into ? into : keptPass_;
       ++seeks_;
       if (ov_pcm_seek(&vorbis_, loopStart_ + at / FrameBytes()) < 0) return false;
     }
@@ -191,6 +193,11 @@ private:
       recording_ = false;
       kept_ = true;
       keptPos_ = 0;
+      // Whole passes up to a few KiB, so that a tiny loop repeats in long copies.
+      keptPass_ = static_cast<std::uint32_t>(keptLoop_.size());
+      keptLoop_.resize(std::max<std::size_t>(1, kRepeatBytes / keptPass_) * keptPass_);
+      for (std::size_t at = keptPass_; at < keptLoop_.size(); at += keptPass_)
+        std::memcpy(keptLoop_.data() + at, keptLoop_.data(), keptPass_);
       return wrap_t::on;
     }
     progress_ = false;
@@ -243,7 +250,7 @@ private:
     recording_ = kept_ = loopTooLong_ = false;
     keptLoop_.clear();
     keptLoop_.shrink_to_fit();
-    keptPos_ = 0;
+    keptPos_ = keptPass_ = 0;
     carryLength_ = carryPos_ = 0;
   }
 
@@ -291,8 +298,10 @@ private:
   bool progress_ = true;  // frames delivered since the last wrap (or since Open)
   bool failed_ = false;   // a seek to the loop start failed
   // The loop kept in memory: recorded from the loop start after a seek there,
-  // and once whole, looping reads repeat it (kept_) from keptPos_ (bytes).
+  // and once whole, looping reads repeat it (kept_) from keptPos_ (bytes);
+  // it then holds whole passes of keptPass_ bytes.
   std::vector<std::uint8_t> keptLoop_;
+  std::uint32_t keptPass_ = 0;
   bool recording_ = false;
   bool kept_ = false;
   bool loopTooLong_ = false;
