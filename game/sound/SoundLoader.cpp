@@ -133,7 +133,7 @@ private:
       const std::uint32_t into = keptPos_ % keptPass_;
       const std::uint32_t at = into ? into : keptPass_;
       ++seeks_;
-      if (ov_pcm_seek(&vorbis_, loopStart_ + at / FrameBytes()) < 0) return false;
+      if (ov_pcm_seek(&vorbis_, ogg_int64_t{loopStart_} + at / FrameBytes()) < 0) return false;
     }
     while (written < n) {
       const long got = ReadPcm(out + written, n - written);
