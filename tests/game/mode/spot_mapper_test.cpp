@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/ScriptedWindow.h"
+#include "data/Config.h"
 #include "mode/GameBase.h"
 #include "mode/SpotMapper.h"
 
@@ -79,6 +82,32 @@ TEST_F(SpotMapperTest, SystemSpotsTakeTheirCommandNumbers) {
   EXPECT_EQ(mode.GetCommand(), 10);
   ASSERT_TRUE(mode.Update());
   EXPECT_EQ(mode.GetCommand(), 16);
+}
+
+// Frame sets may place layers anywhere in the range of int: a layer's
+// position plus an offset saturates, and neither the hit test nor the
+// pointer's move to a spot's centre wraps around.
+TEST_F(SpotMapperTest, PositionsAtTheEndsOfTheIntRangeSaturate) {
+  struct config_guard {
+    cConfig saved = Config;
+    ~config_guard() { Config = saved; }
+  } guard;
+  Config.autoMoveCursor = 1;
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  mapper.GetLayers().push_back(Layer("far#mask", INT_MAX - 5, INT_MIN + 5, 10, 10, 1));
+  mapper.GetLayers().push_back(Layer("low#mask", INT_MIN, 0, 10, 10, 1));
+  mapper.SetSpotAt("far", 22, 100, -100);  // stored at (INT_MAX, INT_MIN)
+  mapper.SetSpotAt("low", 23, 0, 0);
+  mode.SetFocusLink(22, KEY_DOWN, 23);
+  mode.FocusFirstSpot();
+  // The centre of 22: INT_MAX + 5 saturates, INT_MIN + 5 stays.
+  ASSERT_EQ(window_.PointerMoves(), (std::vector<std::pair<int, int>>{{INT_MAX, INT_MIN + 5}}));
+  EXPECT_EQ(FocusAt(mode, -10, 10), 0);
+  EXPECT_EQ(FocusAt(mode, 100, 5), 0);
+  EXPECT_EQ(FocusAt(mode, INT_MAX, INT_MIN + 5), 22);
+  EXPECT_EQ(FocusAt(mode, INT_MIN + 9, 9), 23);
+  EXPECT_EQ(FocusAt(mode, INT_MIN + 10, 9), 0);
 }
 
 }  // namespace
