@@ -75,11 +75,12 @@ function(kestra_test)
   set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
 endfunction()
 
-# kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir)
+# kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir ...)
 # A libFuzzer entry point. In a fuzzing build it is a libFuzzer binary; in every
-# other build it is linked with a replay driver and ctest runs it over the corpus.
+# other build it is linked with a replay driver and ctest runs it over the
+# corpus folders.
 function(kestra_fuzz)
-  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE" "LIBS;CORPUS" ${ARGN})
   if(KESTRA_FUZZ)
     add_executable(${F_NAME} ${F_SOURCE})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
