@@ -1,8 +1,8 @@
 #pragma once
 // The game's services for a fuzz target that runs screens: SDL's headless
-// drivers, the diagnostic log in a temporary folder, a manual clock (waits
-// cost no time), silent sound and one scripted window for the whole run,
-// installed on the first call.
+// drivers, the diagnostic log in a temporary folder (discarded: such targets
+// log on most inputs), a manual clock (waits cost no time), silent sound and
+// one scripted window for the whole run, installed on the first call.
 
 #include <stdlib.h>
 
@@ -24,7 +24,7 @@ inline HeadlessGame& StartHeadlessGame(const char* prefix) {
   static HeadlessGame* game = [prefix] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    OpenLogInTempFolder(prefix);
+    OpenLogInTempFolder(prefix, true);
     auto* g = new HeadlessGame;  // lives to the end of the run
     cClock::Replace(&g->clock);
     cSoundAction::Install(&g->sound);
