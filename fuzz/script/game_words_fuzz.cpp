@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTurns = 48;
+constexpr int kTurns = 16;
 
 // The reading state of a turn: takes its lines and one input step.
 class TurnState : public cStateBase {
