@@ -101,7 +101,10 @@ TEST_F(ActorViewTest, CodeListRunsFromZeroToTheLastCode) {
 TEST_F(ActorViewTest, PictureNamesThatLeaveTheDataFolderShowNothing) {
   std::ofstream(dir_ / "system" / "room_actors.txt") << "out ../../outside/p 0 0 A\n"
                                                        "out2 ..\\..\\outside\\p 0 0 A\n";
+  // Named as the viewer asks for it: a name with a "." gets no extension.
   WritePng("outside", "p0A0a", SolidImage(3, 40, 80, 0x123456));
+  std::filesystem::rename(dir_ / "outside" / "p0A0a.png", dir_ / "outside" / "p0A0a");
+  std::filesystem::create_directories(dir_ / "image" / "actor");
   for (const char* name : {"out", "out2"}) {
     const size_t before = kestra_test::ReadLogFile().size();
     cScriptedWindow window;
