@@ -75,11 +75,28 @@ function(kestra_test)
   set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
 endfunction()
 
-# kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir)
+# kestra_fuzz(NAME SOURCE target.cpp LIBS ... [CORPUS dir ...]
+#             [SEEDS writer.cpp SEED_LIBS ... SEED_FILE name])
 # A libFuzzer entry point. In a fuzzing build it is a libFuzzer binary; in every
-# other build it is linked with a replay driver and ctest runs it over the corpus.
+# other build it is linked with a replay driver and ctest runs it over the
+# corpus folders. SEEDS: a seed writer, built from writer.cpp and run at build
+# time before the target with the folder "corpus" of the current binary
+# folder as its argument, which joins the corpus; SEED_FILE is one of the
+# files it writes there.
 function(kestra_fuzz)
-  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE;SEEDS;SEED_FILE" "LIBS;CORPUS;SEED_LIBS" ${ARGN})
+  if(F_SEEDS)
+    get_filename_component(writer ${F_SEEDS} NAME_WE)
+    add_executable(${writer} ${F_SEEDS})
+    target_link_libraries(${writer} PRIVATE ${F_SEED_LIBS})
+    set(seeds ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+    add_custom_command(OUTPUT ${seeds}/${F_SEED_FILE}
+      COMMAND ${writer} ${seeds}
+      DEPENDS ${writer}
+      COMMENT "Writing the seed corpus of ${F_NAME}")
+    add_custom_target(${F_NAME}_seeds DEPENDS ${seeds}/${F_SEED_FILE})
+    list(APPEND F_CORPUS ${seeds})
+  endif()
   if(KESTRA_FUZZ)
     add_executable(${F_NAME} ${F_SOURCE})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
@@ -92,6 +109,9 @@ function(kestra_fuzz)
     endif()
   endif()
   target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  if(F_SEEDS)
+    add_dependencies(${F_NAME} ${F_NAME}_seeds)
+  endif()
 endfunction()
 
 # Adds every sub-folder of the current source folder that has a CMakeLists.txt.

@@ -122,7 +122,7 @@ const char* const kGolden =
     "显存        : Intel i915\r\n"
     "チップセット: 8086:3e9b\r\n"
     "ＤＡＣ类型  : software\r\n"
-    "VRAM容量  　: \r\n"
+    "VRAM容量  　: 0 MB\r\n"  // the card tells no video memory
     "\r\n"
     "ＣＰＵ\r\n"
     "CPU名　　　 : Test CPU @ 1GHz\r\n"
