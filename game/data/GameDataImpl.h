@@ -25,8 +25,9 @@ public:
   static std::string WithExtension(const char* name, const char* extension);
 
 private:
-  // Mounts every "*.dat" of the folder; an archive that cannot be read is
-  // skipped (one that throws is also logged).
+  // Mounts every "*.dat" of the folder. A missing folder, a folder without
+  // archives and files, and each archive not mounted are kept as start-up
+  // errors (DeferStartupError) that name the path and the reason.
   void Mount(const std::string& dataFolder);
   // Opens folder/name with the default extension; marks the name seen first
   // when `markSeen` and the extension was added.
