@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "data/GameParam.h"
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "files/Files.h"
 #include "graphic/ImageCodec.h"
@@ -120,39 +121,43 @@ std::string cGameData::impl::WithExtension(const char* name, const char* extensi
   return result;
 }
 
-void cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const char* name,
-                           const char* extension, bool markSeen) {
+std::string cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const char* name,
+                                  const char* extension, bool markSeen) {
   const std::string file = WithExtension(name, extension);
   if (markSeen && file.size() != std::strlen(name)) cGameParam::Instance()->SetFlag(name);
-  storage_.Open(in, folder, file.c_str());
+  std::string source;
+  storage_.Open(in, folder, file.c_str(), source);
+  return source;
 }
 
 void cGameData::impl::LoadSound(cSoundData& sound, const char* folder, const char* name) {
   sound.Close();
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".ogg", false);
-  sound.Load(in);
+  const std::string file = Open(in, folder, name, ".ogg", false);
+  sdk::debug::WithContext(kDataFile, file, [&] { sound.Load(in); });
 }
 
 void cGameData::impl::LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) {
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".png", true);
-  sdk::graphic::Load(image, in);
+  const std::string file = Open(in, folder, name, ".png", true);
+  sdk::debug::WithContext(kDataFile, file, [&] { sdk::graphic::Load(image, in); });
 }
 
 void cGameData::impl::Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
                            const char* name) {
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".mng", false);
-  // Declared after the stream, so it is released first.
-  std::unique_ptr<sdk::graphic::ImageLoader> loader(sdk::graphic::CreateImageLoader(in));
-  if (!loader) throw std::logic_error("cGameData::impl::Load:111");
-  const int count = loader->LayerCount();
-  frames.resize(count > 0 ? static_cast<size_t>(count) : 0);
-  for (int i = 0; i < count; ++i) {
-    loader->LayerLoad(i, frames[i].image);
-    loader->LayerInfo(i, frames[i].info);
-  }
+  const std::string file = Open(in, folder, name, ".mng", false);
+  sdk::debug::WithContext(kDataFile, file, [&] {
+    // Declared after the stream, so it is released first.
+    std::unique_ptr<sdk::graphic::ImageLoader> loader(sdk::graphic::CreateImageLoader(in));
+    if (!loader) throw std::logic_error("cGameData::impl::Load:111");
+    const int count = loader->LayerCount();
+    frames.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) {
+      loader->LayerLoad(i, frames[i].image);
+      loader->LayerInfo(i, frames[i].info);
+    }
+  });
 }
 
 void cGameData::impl::LoadText(std::string& text, const char* folder, const char* name) {

@@ -20,7 +20,9 @@ class cSoundData;
 //
 // Failures are exceptions passed on unchanged: a missing file is
 // std::runtime_error "数据  : <folder> <name with extension>"; what fails leaves
-// the output untouched (Load: see there).
+// the output untouched (Load: see there). An error of decoding a file carries
+// the context line "DATA_FILE" (debug/ErrorContext.h): "<folder>/<file> in
+// <archive path>", or the loose file's path.
 //
 // Main thread only.
 class cGameData {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,9 @@
 
 #include "PackWriter.h"
 #include "core/InstanceGuard.h"
+#include "graphic/ImageCodec.h"
 #include "pack/PackCrypt.h"
+#include "stream/StreamBuffer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,14 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A PNG picture of one colour.
+std::string PngOf(int width, int height) {
+  sdk::graphic::Image image(3, width, height);
+  sdk::stream::buffer_io out;
+  sdk::graphic::Save(image, out);
+  return std::string(out.bytes.begin(), out.bytes.end());
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -227,6 +238,58 @@ TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
   EXPECT_EQ(CountOf(log, record), 1u) << log;
   EXPECT_EQ(CountOf(log, "mount_error"), 1u) << log;
   EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), "");
+}
+
+// The record of an error that a script line causes, from the line "ERROR: "
+// that begins it up to the next record or empty line.
+std::string RecordAbout(const std::string& log, const std::string& part) {
+  const size_t at = log.find(part);
+  if (at == std::string::npos) return "";
+  const size_t begin = log.rfind("ERROR: ", at);
+  size_t end = log.find("\nERROR: ", at);
+  end = std::min(end, log.find("\n\n", at));
+  return log.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+}
+
+// Every error a script line causes names the line, also those logged where
+// they happen (a missing movie, a missing voice of a message), and a file
+// that fails to decode is named.
+TEST(HeadlessRun, ErrorsOfScriptLinesNameTheLineAndTheDataFile) {
+  ProgramFolder folder;
+  ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  WriteFile(folder.Root() / "data" / "system" / "_init.txt",
+            ".movie nothere.ogg\n.img0 broken\n.bgm broken\nAnn:nosuchvoice:AN\nA page.\n\n");
+  std::string png = PngOf(32, 32);
+  std::fill(png.begin() + 60, png.end(), '\0');
+  WriteFile(folder.Root() / "data" / "image" / "back" / "broken.png", png);
+  WriteFile(folder.Root() / "data" / "sound" / "bgm" / "broken.ogg", std::string(3000, '\0'));
+  // The page waits for the player: once its voice's error is logged, the
+  // game is ended as a desktop ends it.
+  const pid_t child = folder.Start(GuardName());
+  ASSERT_GT(child, 0);
+  for (int i = 0; i < 6000 && ReadFile(folder.Root() / "debug.txt").find("nosuchvoice") == std::string::npos; ++i)
+    usleep(10000);
+  kill(child, SIGTERM);
+  EXPECT_EQ(ProgramFolder::Wait(child), 0);
+  const std::string log = ReadFile(folder.Root() / "debug.txt");
+  const struct {
+    const char* about;
+    const char* line;
+    std::string file;
+  } cases[] = {
+      {"nothere.ogg", "_init [1]", ""},
+      {"broken.png", "_init [2]", (folder.Root() / "data" / "image" / "back" / "broken.png").string()},
+      {"broken.ogg", "_init [3]", (folder.Root() / "data" / "sound" / "bgm" / "broken.ogg").string()},
+      {"nosuchvoice", "_init [4]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const std::string record = RecordAbout(log, c.about);
+    EXPECT_NE(record.find(std::string("\tSCRIPT_LINE: ") + c.line + "\n"), std::string::npos) << log;
+    if (!c.file.empty()) {
+      EXPECT_NE(record.find("\tDATA_FILE: " + c.file + "\n"), std::string::npos) << log;
+    }
+  }
 }
 
 // SIGTERM, as a desktop logging out sends it, ends a game that waits for the

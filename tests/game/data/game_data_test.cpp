@@ -21,6 +21,7 @@
 #include "graphic/ImageCodec.h"
 #include "pack/PackStorage.h"
 #include "script/ScriptCommand.h"
+#include "sound/SoundData.h"
 #include "stream/StreamBuffer.h"
 
 namespace fs = std::filesystem;
@@ -315,6 +316,64 @@ TEST_F(GameDataTest, MountProblemsAreNamedWithTheirReason) {
     size_t records = 0;
     for (size_t at = log.find("mount_error"); at != std::string::npos; at = log.find("mount_error", at + 1)) ++records;
     EXPECT_EQ(records, c.logged.size() / 2) << log;
+  }
+}
+
+// A file that fails to decode is named in its error record: where it came
+// from, an archive or a loose file.
+TEST_F(GameDataTest, DecodingErrorsNameTheDataFile) {
+  Bytes png = PngBytes(64, 64);
+  std::fill(png.begin() + 60, png.end(), 0);
+  const Bytes ogg(2000, 0);
+  // A frame set whose layer's picture data is zeroed.
+  Bytes mng = MngBytes({{"a", 0, 0, 64, 64}});
+  const char idat[] = "IDAT";
+  const auto idatData = std::search(mng.begin(), mng.end(), idat, idat + 4) + 4;
+  std::fill(idatData, idatData + 16, 0);
+  packer::WriteArchive(root_ / "a.dat",
+                       {{"image/back", {packer::MakeEntry("packed.png", png)}},
+                        {"sound/bgm", {packer::MakeEntry("packed.ogg", ogg)}},
+                        {"system", {packer::MakeEntry("packed.mng", mng)}}},
+                       1);
+  Write("image/back/loose.png", png);
+  cGameData::impl data(root_.string());
+  ReportStartupErrors();
+  sdk::graphic::Image image;
+  cSoundData sound;
+  const struct {
+    const char* what;
+    std::function<void()> load;
+    std::string named;
+  } cases[] = {
+      {"packed picture", [&] { data.LoadImage(image, "image/back", "packed"); },
+       "image/back/packed.png in " + (root_ / "a.dat").string()},
+      {"loose picture", [&] { data.LoadImage(image, "image/back", "loose"); },
+       (root_ / "image" / "back" / "loose.png").string()},
+      {"frame set", [&] { std::vector<sdk::graphic::ImageSet> frames; data.Load(frames, "system", "packed"); },
+       "system/packed.mng in " + (root_ / "a.dat").string()},
+      {"packed sound", [&] { data.LoadSound(sound, "sound/bgm", "packed"); },
+       "sound/bgm/packed.ogg in " + (root_ / "a.dat").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.load();
+      ADD_FAILURE() << "decoded";
+    } catch (const std::exception& e) {
+      using sdk::debug::operator<<;
+      std::ostringstream record;
+      record << e;
+      EXPECT_NE(record.str().find(")\n\tDATA_FILE: " + c.named + "\n"), std::string::npos) << record.str();
+    }
+  }
+  // A missing file is named by its message alone.
+  try {
+    data.LoadImage(image, "image/back", "gone");
+  } catch (const std::exception& e) {
+    using sdk::debug::operator<<;
+    std::ostringstream record;
+    record << e;
+    EXPECT_EQ(record.str(), "ERROR: std::runtime_error(数据  : image/back gone.png)\n");
   }
 }
 
