@@ -85,8 +85,8 @@ int RunKestra() {
 
   cMainWindow* window = nullptr;
   const char* stage = "the main window cannot be opened";
-  // Problems of the data folder come first where the game's data failed.
-  const std::vector<std::string>* causes = nullptr;
+  // Problems of the data folder come first once the game's data is read.
+  std::vector<std::string> causes;
   std::string failure;  // what kept the game from starting, empty once it runs
   try {
     EnsureScreenImage();
@@ -94,16 +94,16 @@ int RunKestra() {
     window = cMainWindow::Instance();
     cDebugWindow::Instance();
     stage = "the start script \"_init\" cannot be run";
-    causes = &dataProblems;
+    causes = dataProblems;
     cGameCore* core = cGameCore::Instance();
     stage = nullptr;
     core->Run();
   } catch (const std::exception& e) {
     LogError(&e);
-    if (stage) failure = DescribeStartupFailure(stage, e.what(), causes ? *causes : std::vector<std::string>());
+    if (stage) failure = DescribeStartupFailure(stage, e.what(), causes);
   } catch (...) {
     LogError(nullptr);
-    if (stage) failure = DescribeStartupFailure(stage, "", causes ? *causes : std::vector<std::string>());
+    if (stage) failure = DescribeStartupFailure(stage, "", causes);
   }
   if (!failure.empty()) {
     std::fprintf(stderr, "%s\n", sdk::strings::ToUtf8(failure).c_str());
