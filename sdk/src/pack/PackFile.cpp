@@ -139,6 +139,7 @@ std::string PackFile::impl::DiagnoseIndexBlock(raw_handle handle, std::uint64_t 
   if (end > fileSize)
     return Format("short: %llu bytes, the file ends inside its index, which runs to byte %llu",
                   static_cast<unsigned long long>(fileSize), static_cast<unsigned long long>(end));
+  if (head[1] > kMaxBlockSize) return Format("bad header: an index of %u bytes", head[1]);
   return std::string("cannot be read: ") + std::strerror(error);
 }
 
