@@ -1,17 +1,15 @@
 #include "scene/TextViewImpl.h"
 
 #include <algorithm>
-#include <exception>
-#include <ostream>
 #include <vector>
 
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "data/ServiceLinks.h"
-#include "debug/LogStream.h"
 #include "graphic/ImageInfo.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
+#include "debug/LogStream.h"
 #include "screens/DebugWindow.h"
 #include "sound/SoundAction.h"
 
