@@ -11,6 +11,7 @@
 #include "data/GameParam.h"
 #include "data/GameSave.h"
 #include "data/SafeName.h"
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "mode/MainMode.h"
 #include "mode/ModeBase.h"
@@ -96,9 +97,12 @@ void cGameCore::impl::Turn() {
     state_.reset();
     LogError(e);
   }
+  stateLine_.clear();
   ScriptExecution::Run();
   cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
-  state_->Run();
+  // What the state meets (a missing voice of the message) names the line
+  // that gave it.
+  sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); });
 }
 
 void cGameCore::impl::Run() {
@@ -189,6 +193,7 @@ void cGameCore::impl::Execute(int id, const char* params) {
       ClearAutoMode();
       if (!Config.keepSkipOnChoice) ClearSkipMode();
     }
+    if (id != WORD_LINE || stateLine_.empty()) stateLine_ = GetLinePosition();
     cStateBase* (*factory)() = nullptr;
     switch (id) {
       case WORD_LINE:

@@ -11,6 +11,7 @@
 #include "graphic/ImageInfo.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
+#include "debug/LogStream.h"
 #include "screens/DebugWindow.h"
 #include "sound/SoundAction.h"
 
@@ -114,7 +115,15 @@ bool cTextView::impl::Show(const message_t& shown, bool playVoice, bool read) {
   alreadyRead = read;
   if (!message.voice.empty()) {
     if (!Config.IsVoiceOn(message.voice.c_str())) playVoice = false;
-    if (playVoice) cSoundAction::Instance()->Play(kVoiceChannel, message.voice.c_str(), false);
+    // A voice that cannot play is logged and the page shows silently.
+    if (playVoice) {
+      try {
+        cSoundAction::Instance()->Play(kVoiceChannel, message.voice.c_str(), false);
+      } catch (const std::exception& e) {
+        using sdk::debug::operator<<;
+        sdk::debug::log_stream() << e << std::endl;
+      }
+    }
   }
   typingTimer.Reset();
   return textShown;

@@ -66,6 +66,8 @@ bool ScriptExecution::IsRead() { return impl_->Top().IsRead(); }
 
 std::string ScriptExecution::GetPosition() { return impl_->GetPosition(); }
 
+std::string ScriptExecution::GetLinePosition() { return impl_->running; }
+
 void ScriptExecution::SaveState(sdk::stream::stream_out& out) { impl_->SaveState(out); }
 
 void ScriptExecution::LoadState(sdk::stream::stream_in& in) { impl_->LoadState(in); }

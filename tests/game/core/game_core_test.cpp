@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -132,6 +134,50 @@ TEST_F(GameCoreTest, StateErrorsLoseNoLine) {
   for (auto& state : core.states)
     for (const std::string& line : state->lines) seen.push_back(line);
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A command that logs its error itself, as the movie player does.
+class LogsInPlace : public sdk::script::ScriptCommand {
+public:
+  LogsInPlace() { Register("logs_in_place", 0); }
+  ~LogsInPlace() = default;
+  void Execute(int, const char* params) override { LogInPlace(std::string("in place ") + params); }
+  static void LogInPlace(const std::string& what) {
+    using sdk::debug::operator<<;
+    sdk::debug::log_stream() << std::runtime_error(what) << std::endl;
+  }
+};
+
+// Errors name the script line that caused them: one a command logs itself
+// its line; one the state meets, logged there or leaving it, the line that
+// gave the state its first line (a message's header); none without a line.
+TEST_F(GameCoreTest, ErrorsNameTheScriptLineThatCausedThem) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  const LogsInPlace command;
+  TestCore core;
+  core.scripts["_init"] = ".logs_in_place movie\n\nAnn:ann_001:AN\nHello\n\n";
+  core.setupState = [&core](RecordingState& state) {
+    state.onRun = [log = core.states.back()] {
+      if (log->lines.empty()) {
+        LogsInPlace::LogInPlace("no line");
+        return;
+      }
+      LogsInPlace::LogInPlace("in place voice");
+      throw std::runtime_error("state fails");
+    };
+  };
+  const std::string expected[] = {
+      "ERROR: std::runtime_error(in place movie)\n\tSCRIPT_LINE: _init [1]\n\n",
+      "ERROR: std::runtime_error(no line)\n\n",
+      "ERROR: std::runtime_error(in place voice)\n\tSCRIPT_LINE: _init [3]\n\n",
+      "ERROR: std::runtime_error(state fails)\n\tSCRIPT_LINE: _init [3]\n\n",
+  };
+  std::vector<size_t> before;
+  for (const std::string& record : expected) before.push_back(CountInLog(record));
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(CountInLog(expected[i]), before[i] + 1) << expected[i];
+  EXPECT_EQ(core.GetLinePosition(), "_init [4]");
 }
 
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
