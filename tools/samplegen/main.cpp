@@ -127,7 +127,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   for (const auto& picture : MakeViewerPictures())
     WritePng(out / "image/actor" / (picture.first + ".png"), picture.second);
   for (const demo_sound_t& sound : MakeDemoSounds()) {
-    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
+    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, sound.rate);
     WriteFile(out / sound.path, ogg.data(), ogg.size());
   }
 
