@@ -23,9 +23,20 @@ Image TextImage(const std::string& text, const Rgb& colour, int scale) {
   return image;
 }
 
-ImageSet CentredText(const std::string& text, const Rgb& colour, int scale, int y, const std::string& title) {
-  Image image = TextImage(text, colour, scale);
+ImageSet Centred(const Image& image, int y, const std::string& title) {
   return MakeLayer(image, (kScreenWidth - image.Width()) / 2, y, title);
+}
+
+ImageSet CentredText(const std::string& text, const Rgb& colour, int scale, int y, const std::string& title) {
+  return Centred(TextImage(text, colour, scale), y, title);
+}
+
+// Text ringed in dark blue, readable over the pale sun of the ending's dusk.
+ImageSet CentredCredit(const std::string& text, int y) {
+  constexpr int kScale = 4, kRing = 2;
+  Image image(4, TextWidth(text, kScale) + 2 * kRing + 2, TextHeight(kScale) + 2 * kRing + 2);
+  DrawOutlinedText(image, kRing + 1, kRing + 1, text, Hex(0xf0f0ff), Hex(0x141a38), kScale, kRing);
+  return Centred(image, y, text);
 }
 
 Image Backdrop(unsigned top, unsigned bottom) {
@@ -196,7 +207,7 @@ std::vector<ImageSet> MakeEndingRoll() {
   std::vector<ImageSet> roll;
   int y = 0;
   for (const char* line : kLines) {
-    if (*line) roll.push_back(CentredText(line, Hex(0xf0f0ff), 4, y, line));
+    if (*line) roll.push_back(CentredCredit(line, y));
     y += 90;
   }
   return roll;

@@ -68,7 +68,8 @@ Image Visual(int n, int v) {
   FillAll(img, VerticalGradient(0, colour, kScreenHeight, Mix(colour, Hex(0x000000), 0.6)));
   Fill(img, Circle(400 + 120 * v, 260, 120 + 10 * n), Solid(Mix(colour, Hex(0xffffff), 0.5)));
   const std::string label = "EVENT " + Two(n) + (v == 0 ? " A" : " B");
-  DrawText(img, (kScreenWidth - TextWidth(label, 5)) / 2, 480, label, kInk, 5);
+  // At the top, clear of the message window, ringed to read over the disc.
+  DrawOutlinedText(img, (kScreenWidth - TextWidth(label, 5)) / 2, 40, label, kInk, Hex(0x101020), 5, 2);
   return img;
 }
 
