@@ -106,6 +106,17 @@ Player::action_t Until(std::function<bool()> done) {
   };
 }
 
+// The save screen (Insert), once it has opened, saves into box i; Esc
+// closes it.
+void SaveInBox(std::deque<Player::action_t>& plan, int i) {
+  plan.push_back(Send({KEY_INSERT}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(i)));
+  plan.push_back(Idle(2));
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(Idle(1));
+}
+
 // A page of the night walk: its first words, its picture in image/visual
 // and its speaker.
 struct walk_page_t {
@@ -214,12 +225,7 @@ void PlayTheWholeGame() {
   // screen (Delete) brings the first back and the quick load (F10) the second.
   story_t saved, quick;
   check(7, [&] { saved = Story(); });
-  plan.push_back(Send({KEY_INSERT}));
-  plan.push_back(IdleFor(400));
-  plan.push_back(Click(SaveBoxCentre(0)));
-  plan.push_back(Idle(2));
-  plan.push_back(Send({KEY_ESCAPE}));
-  plan.push_back(Idle(1));
+  SaveInBox(plan, 0);
   check(8, [&] { EXPECT_TRUE(fs::is_regular_file("save/data00.dat")); });
   plan.push_back(ReadUntil([&] { return Reading() && cLogData::Instance()->Count() >= saved.count + 2; }));
   plan.push_back(Idle(1));
@@ -278,12 +284,7 @@ void PlayTheWholeGame() {
   plan.push_back(ReadUntil(InMap));
   plan.push_back(Idle(2));
   check(15, [&] { EXPECT_EQ(player.hashes.back(), kMapAfterTheWalk); });
-  plan.push_back(Send({KEY_INSERT}));
-  plan.push_back(IdleFor(400));
-  plan.push_back(Click(SaveBoxCentre(1)));
-  plan.push_back(Idle(2));
-  plan.push_back(Send({KEY_ESCAPE}));
-  plan.push_back(Idle(1));
+  SaveInBox(plan, 1);
   check(16, [&] {
     EXPECT_TRUE(InMap());
     EXPECT_TRUE(fs::is_regular_file("save/data01.dat"));
