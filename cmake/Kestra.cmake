@@ -151,4 +151,6 @@ function(kestra_xvfb_test)
             env ${X_ENV}
                 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sdk/gui/gtk.supp:fast_unwind_on_malloc=0:malloc_context_size=12
             $<TARGET_FILE:${X_TARGET}>)
+  # A whole program in one case, as the shuffled runs: started first.
+  set_tests_properties(${X_NAME} PROPERTIES COST 1000)
 endfunction()
