@@ -145,18 +145,32 @@ function(kestra_library)
 endfunction()
 
 # kestra_xvfb_test(NAME name TARGET program [ENV VAR=value ...])
-# A ctest case that runs a test program beside GTK dialogs under a virtual X
-# server. Allocations that GTK's font, loader and accessibility libraries keep
-# until exit are suppressed by library; full stacks (the slow unwinder) keep a
-# leak of ours through GTK calls visible.
+# A ctest case that runs a GoogleTest program (linked with kestra_test_main)
+# beside real GTK dialogs. tests/support/xvfb_run.sh gives each run a virtual
+# X server of its own (its own display number) and a home, XDG folders and
+# GTK settings of its own in a temporary folder, removed afterwards, so cases
+# that run at once share nothing. ENV adds variables (SDL_VIDEODRIVER=x11 for
+# a real game window). The program sees tests/support: DialogAnswer.h answers
+# its dialogs as a player would. Allocations that GTK's font, loader and
+# accessibility libraries keep until exit are suppressed by library; full
+# stacks (the slow unwinder) keep a leak of ours through GTK calls visible.
+# For example:
+#   add_executable(my_dialog_tests my_dialog_test.cpp)
+#   target_link_libraries(my_dialog_tests PRIVATE sdk_gui PkgConfig::GTK3 kestra_test_main GTest::gtest)
+#   kestra_xvfb_test(NAME my_dialogs_under_xvfb TARGET my_dialog_tests)
+# A test file under tests/game/*/xvfb/ needs none of this: each becomes such
+# a program and case (tests/game/CMakeLists.txt).
 function(kestra_xvfb_test)
   cmake_parse_arguments(X "" "NAME;TARGET" "ENV" ${ARGN})
   if(KESTRA_THREAD_SANITIZE)
     return()  # that tree builds and runs only the threaded programs
   endif()
+  target_include_directories(${X_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   add_test(NAME ${X_NAME}
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
-            env ${X_ENV} GSETTINGS_BACKEND=memory
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/xvfb_run.sh
+            env ${X_ENV}
                 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sdk/gui/gtk.supp:fast_unwind_on_malloc=0:malloc_context_size=12
             $<TARGET_FILE:${X_TARGET}>)
+  # A whole program in one case, as the shuffled runs: started first.
+  set_tests_properties(${X_NAME} PROPERTIES COST 1000)
 endfunction()
