@@ -13,6 +13,10 @@ public:
   // line (a failed control word), or when the turn made no progress. The base
   // files are read before the first turn and written on every way out.
   virtual void Run() = 0;
+  // Start, Call and Load may run inside an interpreter step (from a word's
+  // screen) or inside a state's loop; either way the new position's first
+  // line begins the next turn, with a fresh reading state and snapshot.
+  //
   // Restarts the scripts at script, ends every open screen loop and writes
   // the base files.
   virtual void Start(const char* script) = 0;

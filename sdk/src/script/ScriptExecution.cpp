@@ -50,9 +50,13 @@ ScriptExecution::~ScriptExecution() = default;
 void ScriptExecution::Load(const char* name) {
   impl_->Clear();
   impl_->Push(name, 0);
+  ++impl_->resets;
 }
 
-void ScriptExecution::Call(const char* name) { impl_->Push(name, 0); }
+void ScriptExecution::Call(const char* name) {
+  impl_->Push(name, 0);
+  ++impl_->resets;
+}
 
 void ScriptExecution::Run() { impl_->Run(); }
 
@@ -70,6 +74,9 @@ std::string ScriptExecution::GetLinePosition() { return impl_->running; }
 
 void ScriptExecution::SaveState(sdk::stream::stream_out& out) { impl_->SaveState(out); }
 
-void ScriptExecution::LoadState(sdk::stream::stream_in& in) { impl_->LoadState(in); }
+void ScriptExecution::LoadState(sdk::stream::stream_in& in) {
+  impl_->LoadState(in);
+  ++impl_->resets;
+}
 
 }  // namespace sdk::script

@@ -6,7 +6,9 @@
 //   Run()             one step: passes lines without a command, then runs
 //                     command and text lines (moving past each before it
 //                     runs) up to a line holding neither, or one control
-//                     word (if else switch case goto load call return)
+//                     word (if else switch case goto load call return), or
+//                     one command that called back into Load, Call or
+//                     LoadState
 //   Next()            the top script moves one line on
 //   Back()            the top script moves one line back (false at line 0)
 //   IsRunning()       the call stack holds a script
@@ -23,11 +25,12 @@
 // Every error of a line, also one that its command logs itself, carries the
 // line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //
-// A command may call back into the interpreter (Call, LoadState) while a
-// step runs; the step goes on with the new top script. A called script's end
-// moves its caller one line on, as after the word "call"; a command, already
-// passed when it runs, steps its script Back before it calls so that the
-// caller resumes on the line after it. Main thread only.
+// A command may call back into the interpreter (Load, Call, LoadState) while
+// a step runs; the step then ends with that command, and the next step starts
+// on the new top script's current line. A called script's end moves its
+// caller one line on, as after the word "call"; a command, already passed
+// when it runs, steps its script Back before it calls so that the caller
+// resumes on the line after it. Main thread only.
 #pragma once
 
 #include <string>

@@ -48,6 +48,9 @@ public:
   ScriptExecution* owner;
   stack_t stack;  // bottom frame first
   std::string running;  // position of the command line that runs or ran last
+  // Counts the stacks set through the facade (Load, Call, LoadState); a step
+  // ends after a command that changed it.
+  unsigned resets = 0;
 };
 
 }  // namespace sdk::script

@@ -30,16 +30,20 @@ void ScriptExecution::impl::Run() {
     running = position;
     try {
       // Errors of the line name it, also those that the command logs itself.
-      const bool control = sdk::debug::WithContext("SCRIPT_LINE", position, [&] {
+      const bool stop = sdk::debug::WithContext("SCRIPT_LINE", position, [&] {
         std::string params = line.substr(1);
         const std::string word = sdk::strings::CutToken(params, "\t ");
         if (Control(word.c_str(), params.c_str())) return true;
         Top().Next();  // past the command line before it runs
+        const unsigned before = resets;
         ScriptInvoker::Instance()->Invoke(word.c_str(), params.c_str());
+        // A script called, loaded or restored by the command starts with the
+        // next step, on the line it stands on, where the owner is ready for it.
+        if (resets != before) return true;
         line = Top().GetLine();
         return false;
       });
-      if (control) return;
+      if (stop) return;
     } catch (const std::exception& e) {
       sdk::debug::log_stream() << e;
       throw script_error("运行中止", position, line);

@@ -1,7 +1,8 @@
 #pragma once
 // A game core over scripts held in memory for the tests: each turn's state
-// records the lines it was given, the base files and snapshots are only
-// counted, and expressions are evaluated by the process-wide variables.
+// records the lines it was given (or is the real reading state), the base
+// files and snapshots are only counted, and expressions are evaluated by the
+// process-wide variables.
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,11 +12,13 @@
 
 #include "core/GameCoreImpl.h"
 #include "data/GameParam.h"
+#include "mode/ModeBase.h"
 
 // What a state of the test core saw.
 struct state_log_t {
   std::vector<std::string> lines;
   bool ran = false;
+  bool shown = false;  // showPages: its first input step went ahead
   bool destroyed = false;
 };
 
@@ -45,6 +48,11 @@ public:
   std::function<void(RecordingState&)> setupState;
   std::function<void()> onSave;
   bool failStates = false;
+  // A state given lines runs one input step, as a reading state shows its
+  // page (it returns at once while the mode break is raised).
+  bool showPages = false;
+  // Each turn gets the game's own reading state instead.
+  bool realStates = false;
   int loads = 0, saves = 0, snapshots = 0;
 
   void LoadScript(const char* name, std::string& text) override {
@@ -60,6 +68,13 @@ public:
     for (const auto& state : states) all.insert(all.end(), state->lines.begin(), state->lines.end());
     return all;
   }
+  // The lines of the turns whose state came on screen, in order.
+  std::vector<std::string> ShownLines() const {
+    std::vector<std::string> shown;
+    for (const auto& state : states)
+      if (state->shown) shown.insert(shown.end(), state->lines.begin(), state->lines.end());
+    return shown;
+  }
 
 protected:
   void LoadBase() override { ++loads; }
@@ -68,10 +83,15 @@ protected:
     if (onSave) onSave();
   }
   void Snapshot() override { ++snapshots; }
-  cStateBase* CreateMainState(bool) override {
+  cStateBase* CreateMainState(bool alreadyRead) override {
     if (failStates) throw std::runtime_error("no state");
+    if (realStates) return impl::CreateMainState(alreadyRead);
     states.push_back(std::make_shared<state_log_t>());
     auto* state = new RecordingState(states.back());
+    if (showPages)
+      state->onRun = [log = states.back()] {
+        if (!log->lines.empty()) log->shown = cModeBase().Update();
+      };
     if (setupState) setupState(*state);
     return state;
   }

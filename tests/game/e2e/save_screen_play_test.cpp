@@ -302,7 +302,6 @@ void PlayTheSaveScreen() {
   }));
   plan.push_back(Click(kExtCentre));
   plan.push_back(Idle(1));
-  bool finished = false;
   plan.push_back(Do([&] {
     ASSERT_EQ(dialogs.size(), 4u);
     EXPECT_EQ(dialogs[3].mode, sdk::gui::FileDialog::Mode::Open);
@@ -310,6 +309,28 @@ void PlayTheSaveScreen() {
     EXPECT_EQ(sound.Take(), "4:sys_se05.ogg 4:sys_se13.ogg" + kRestored);
     EXPECT_TRUE(Reading());
     EXPECT_TRUE(Story() == exported) << Newest();
+  }));
+
+  // The title's LOAD, which its script opens with the word "command": slot 3
+  // brings the saved page back on screen, not the page after it.
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(IdleFor(300));
+  plan.push_back(Click(MenuButtonCentre(5)));
+  plan.push_back([]() -> std::optional<cScriptedWindow::frame_t> {
+    if (InSystemScreen()) return std::nullopt;
+    return cScriptedWindow::frame_t{};
+  });
+  plan.push_back(Idle(2));
+  plan.push_back(Click(TitleButton(1)));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(PageCentre(0)));
+  plan.push_back(Idle(1));
+  plan.push_back(Click(SlotCentre(3)));
+  plan.push_back(Idle(2));
+  bool finished = false;
+  plan.push_back(Do([&] {
+    EXPECT_TRUE(Reading());
+    EXPECT_TRUE(Story() == saved) << Newest();
     finished = true;
   }));
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TextFixture.h"
+#include "ReadingFixture.h"
 #include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
 #include "data/LogData.h"
@@ -16,31 +16,8 @@ using namespace text_fixture;
 
 namespace {
 
-constexpr int kAutoButtonX = 500, kAutoButtonY = 550;
-
-class ReadingTest : public TextTest {
+class ReadingTest : public ReadingScreenTest {
 protected:
-  void SetUp() override {
-    TextTest::SetUp();
-    cModeBase::ResetFlags();
-    ClearSkipMode();
-    ClearAutoMode();
-    EnsureScreenImage();
-    WriteMng("sys_shortcut", {MakeLayer(SolidImage(1, 40, 16, 0xFFFFFF), kAutoButtonX, kAutoButtonY, "AUTO#mask"),
-                              MakeLayer(SolidImage(4, 40, 16, 0xFF808080), kAutoButtonX, kAutoButtonY, "AUTO#normal")});
-    cTextView::Install(&View());
-    cSoundAction::Install(&silent_);  // the pages' voices have no files
-    cLogData::Instance()->Clear();
-  }
-  void TearDown() override {
-    cSoundAction::Install(nullptr);
-    cTextView::Install(nullptr);
-    ClearSkipMode();
-    ClearAutoMode();
-    cModeBase::ResetFlags();
-    cLogData::Instance()->Clear();
-    TextTest::TearDown();
-  }
   // A page of the lines, run against the window's script.
   void RunPage(const std::vector<const char*>& lines, bool alreadyRead = false) {
     std::unique_ptr<cStateBase> mode(cMainMode::Create(alreadyRead));
@@ -48,7 +25,6 @@ protected:
     mode->Run();
   }
   cScriptedWindow window_;
-  cSilentSound silent_;
 };
 
 TEST_F(ReadingTest, HeaderAndTextLinesMakeTheMessage) {

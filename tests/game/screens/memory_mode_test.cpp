@@ -206,8 +206,10 @@ TEST_F(MemoryTest, WordSetsStatesAndShowsNotices) {
 
 // Memory 5 ("scr5") picked in the replay form, opened by the word "memory",
 // by "command MEMORY" and by the MEMORY button of the menu opened on the map:
-// after the replay the script goes on with the line after the word (or after
-// the map's block), and an "if" there sees RESULT 0.
+// the replay's first page comes on screen in a turn of its own, also when it
+// is the script's first line; after the replay the script goes on with the
+// line after the word (or after the map's block), and an "if" there sees
+// RESULT 0.
 TEST_F(MemoryTest, ReplayResumesTheScriptAfterTheWordThatOpenedIt) {
   // The map: place A with its icon; the menu: the MEMORY button 100 x 20 at
   // (500, 100).
@@ -227,25 +229,30 @@ TEST_F(MemoryTest, ReplayResumesTheScriptAfterTheWordThatOpenedIt) {
       {".command MEMORY\n", {}},
       {".map\nFILE=sys_m\nICON=sys_mi\nA\n\n", {{KEY_RBUTTON_UP, 0, 0}, {KEY_LBUTTON_DOWN, 550, 110}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.opener);
-    TimedWindow window;
-    for (const auto& f : c.before) window.Add(f);
-    for (const auto& f : pick) window.Add(f);
-    TestCore core;
-    struct installed_t {
-      explicit installed_t(cGameCore* core) { cGameCore::Install(core); }
-      ~installed_t() { cGameCore::Install(nullptr); }
-    } installed(&core);
-    core.scripts["_init"] = std::string(c.opener) + ".if RESULT\nCancelled.\nAfter the replay list A.\n\nSecond page B.\n";
-    core.scripts["scr5"] = "; memory 5\nMemory page.\n";
-    core.ScriptExecution::Load("_init");
-    core.Run();
-    EXPECT_EQ(window.Remaining(), 0u);
-    EXPECT_EQ(core.AllLines(),
-              (std::vector<std::string>{"Memory page.", "After the replay list A.", "Second page B."}));
-    EXPECT_FALSE(core.IsRunning());
-    cModeBase::ResetFlags();
+  const std::vector<std::string> pages = {"Memory page.", "After the replay list A.", "Second page B."};
+  for (const char* memory : {"; memory 5\nMemory page.\n", "Memory page.\n"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.opener << memory);
+      TimedWindow window;
+      for (const auto& f : c.before) window.Add(f);
+      for (const auto& f : pick) window.Add(f);
+      window.AddIdle(static_cast<int>(pages.size()));  // one input step per page shown
+      TestCore core;
+      core.showPages = true;
+      struct installed_t {
+        explicit installed_t(cGameCore* core) { cGameCore::Install(core); }
+        ~installed_t() { cGameCore::Install(nullptr); }
+      } installed(&core);
+      core.scripts["_init"] = std::string(c.opener) + ".if RESULT\nCancelled.\nAfter the replay list A.\n\nSecond page B.\n";
+      core.scripts["scr5"] = memory;
+      core.ScriptExecution::Load("_init");
+      core.Run();
+      EXPECT_EQ(window.Remaining(), 0u);
+      EXPECT_EQ(core.AllLines(), pages);
+      EXPECT_EQ(core.ShownLines(), pages);
+      EXPECT_FALSE(core.IsRunning());
+      cModeBase::ResetFlags();
+    }
   }
 }
 

@@ -148,34 +148,52 @@ TEST(ScriptInterpreter, FailedLoadEmptiesFailedCallKeeps) {
   EXPECT_FALSE(engine.IsRunning());
 }
 
+// A command may call, load or restore scripts while it runs: the step ends
+// with it, and the next step starts on the new top frame's line.
 TEST(ScriptInterpreter, CommandsMayReenter) {
   Engine engine;
   Recorder rec;
   engine.scripts["main"] =
-      Lines("start /  / .hook call / passed / back in main /  / .hook restore / never");
+      Lines("start /  / .hook call / passed / back in main /  / .hook load / never");
   engine.scripts["scene"] = Lines("in scene");
+  engine.scripts["other"] = Lines("in other /  / .hook restore / never");
   engine.Load("main");
   sdk::stream::buffer_io saved;
   engine.SaveState(saved);  // main at its first line
   rec.onHook = [&](const char* what) {
     if (std::string(what) == "call") {
       engine.Call("scene");
+    } else if (std::string(what) == "load") {
+      engine.Load("other");
     } else {
       saved.SetPos(0);
       engine.LoadState(saved);
     }
   };
-  engine.Run();
-  engine.Run();  // the step goes on with line 0 of the scene
-  EXPECT_EQ(rec.seen, (std::vector<std::string>{"start", "3:call", "in scene"}));
-  // The caller had moved past the hook line before the scene was pushed;
-  // removing the finished scene moves it one line further.
-  engine.Run();
-  EXPECT_EQ(rec.seen.back(), "back in main");
-  engine.Run();  // restoring puts main back on its first line; the step goes on there
-  EXPECT_EQ(rec.seen.back(), "start");
-  EXPECT_EQ(engine.GetPosition(), "main [3]");
-  EXPECT_EQ(engine.loads, (std::vector<std::string>{"main", "scene", "main"}));
+  const struct {
+    const char* seen;      // the last line that reached a command
+    const char* position;  // after the step
+  } steps[] = {
+      {"start", "main [3]"},
+      {"3:call", "scene [1]"},
+      {"in scene", "scene [3]"},
+      // The caller had moved past the hook line before the scene was pushed;
+      // removing the finished scene moves it one line further.
+      {"back in main", "main [7]"},
+      {"3:load", "other [1]"},
+      {"in other", "other [3]"},
+      {"3:restore", "main [1]"},
+      {"start", "main [3]"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.seen);
+    const size_t before = rec.seen.size();
+    engine.Run();
+    EXPECT_EQ(rec.seen.size(), before + 1);
+    EXPECT_EQ(rec.seen.back(), step.seen);
+    EXPECT_EQ(engine.GetPosition(), step.position);
+  }
+  EXPECT_EQ(engine.loads, (std::vector<std::string>{"main", "scene", "other", "main"}));
 }
 
 // A command that steps its script back before calling is resumed on the line
@@ -192,7 +210,7 @@ TEST(ScriptInterpreter, CommandStepsBackToResumeAfterItself) {
   engine.Load("main");
   EXPECT_FALSE(engine.Back());
   EXPECT_EQ(engine.GetPosition(), "main [1]");
-  engine.Run();  // the hook, then line 0 of the scene
+  engine.Run();  // the hook; the scene starts the next step
   engine.RunAll();
   EXPECT_EQ(rec.seen, (std::vector<std::string>{"3:", "in scene", "next", "last"}));
 }
