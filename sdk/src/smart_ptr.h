@@ -17,16 +17,19 @@ namespace sdk {
 template <class T>
 class smart_ptr {
  protected:
-  // The counted record; one per owned object, a separate heap block.
+  // The counted record; one per owned object, a separate heap block. Holders
+  // see only this base, so copying, access and release never instantiate the
+  // deleting data_t, which exists only where T is complete (make_record).
   struct reference_t {
+    explicit reference_t(T* p) : object(p) {}
     int count = 1;  // number of smart_ptr objects pointing here; starts at 1
+    T* object;  // never null
     virtual void Destroy() = 0;  // deletes the owned object, never the record
     virtual ~reference_t() = default;
   };
   struct data_t : reference_t {
-    explicit data_t(T* p) : object(p) {}
-    void Destroy() override { delete object; }
-    T* object;  // never null
+    using reference_t::reference_t;
+    void Destroy() override { delete this->object; }
   };
 
  public:
@@ -71,8 +74,10 @@ class smart_ptr {
 
  protected:
   // A record for p, or null for a null p. When the record cannot be allocated,
-  // p is deleted and the allocation failure propagates.
-  static data_t* make_record(T* p) {
+  // p is deleted and the allocation failure propagates. T must be complete
+  // here: taking ownership where it is not would delete without destroying.
+  static reference_t* make_record(T* p) {
+    static_assert(sizeof(T) > 0, "smart_ptr takes ownership only where T is complete");
     if (!p) return nullptr;
     try {
       return new data_t(p);
@@ -94,7 +99,7 @@ class smart_ptr {
     }
   }
 
-  mutable data_t* data_ = nullptr;  // null exactly when empty
+  mutable reference_t* data_ = nullptr;  // null exactly when empty
 };
 
 template <class T>

@@ -96,7 +96,7 @@ std::vector<Result> ReadResults(const std::string& json) {
       else if (key == "time_unit" && value.kind == JsonValue::String) r.unit = value.text;
       else if (key == "error_message" && value.kind == JsonValue::String) r.error = value.text;
       else if (value.kind == JsonValue::Number &&
-               std::none_of(std::begin(kFields), std::end(kFields), [&](const char* f) { return key == f; }))
+               std::none_of(std::begin(kFields), std::end(kFields), [&k = key](const char* f) { return k == f; }))
         r.counters.emplace_back(key, value.number);
     }
     if (const JsonValue* failed = row.Find("error_occurred"); failed && failed->boolean && r.error.empty())

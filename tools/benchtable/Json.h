@@ -10,6 +10,9 @@ namespace benchtable {
 
 struct JsonValue {
   enum Kind { Null, Bool, Number, String, Array, Object };
+  // User-provided: clang 14 cannot judge the implicit one while a member
+  // holds pairs of this incomplete type.
+  JsonValue() {}
   Kind kind = Null;
   bool boolean = false;
   double number = 0;

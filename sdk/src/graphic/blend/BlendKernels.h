@@ -66,21 +66,21 @@ KESTRA_BLEND_INLINE void CopyRows(std::uint8_t* dst, int dstStride, const std::u
 }
 
 // ---------------------------------------------------------------------------
-// Fast paths.
+// Fast paths. Inline: a unit uses only those of its own depth.
 
 // Gray <- Gray, Normal, opacity >= 255: the source bytes.
-void BlendBltFastCopy8(const blt_param_t* p) {
+inline void BlendBltFastCopy8(const blt_param_t* p) {
   CopyRows(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height);
 }
 
 // BGR <- BGR, Normal, opacity >= 255: the source bytes.
-void BlendBltFastCopy24(const blt_param_t* p) {
+inline void BlendBltFastCopy24(const blt_param_t* p) {
   CopyRows(p->dst, p->dstStride, p->src, p->srcStride, 3 * p->width, p->height);
 }
 
 // BGR <- ABGR, Normal, opacity >= 255: c := c + floor((s - c) * a / 256).
 // With y = s * a + c * (256 - a) = 256 c + (s - c) a (0..65280) that is y >> 8.
-void BlendBltFastAlpha32To24(const blt_param_t* p) {
+inline void BlendBltFastAlpha32To24(const blt_param_t* p) {
   Walk<3, 4>(p->dst, p->dstStride, p->src, p->srcStride, p->width, p->height,
              [](std::uint8_t* dst, const std::uint8_t* src) {
                const SourcePool<4, false> pool(src);
