@@ -36,7 +36,6 @@ public:
   bool Start() override {
     if (Config.simpleEffects) kind_ = kFade;
     progress_ = 0;
-    planStale_ = true;
     timer_.Reset();
     cImageView* view = cImageView::Instance();
     if (!view->IsDirty()) {
@@ -97,6 +96,18 @@ private:
     planStale_ = true;
     kind_ = kind;
     duration_ = ms;
+    if (kind == kCrush || kind == kCrush2) {
+      // Read now, beside the picture's loading, rather than on the first frame.
+      const sdk::graphic::Image& rule = cImageScreen::Instance()->GetWork();
+      if (rule.Stride() > 0) PlanRule(rule.Data(), rule.Stride(), rule.Size() / rule.Stride());
+    }
+  }
+
+  void PlanRule(const unsigned char* rule, int stride, int rows) {
+    planStale_ = false;
+    planStride_ = stride;
+    planRows_ = rows;
+    plan_.Build(rule, stride, rows);
   }
 
   // The rule picture into the work screen, over zeros. Throws the game-data
@@ -110,8 +121,9 @@ private:
   }
 
   // The previous picture falls down over the current one (crush::CrushBytes
-  // says how). level is clamped to 0..255. The rule's plan is worked out on
-  // the first frame after Start or a new rule.
+  // says how). level is clamped to 0..255. The rule's plan, made when a crush
+  // rule is set, is made here for a rule set otherwise or frames of another
+  // shape.
   void CrushEffect(sdk::graphic::Image& target, const sdk::graphic::Image& previous,
                    const sdk::graphic::Image& current, const sdk::graphic::Image& rule, int level) {
     sdk::graphic::Copy(target, current);
@@ -123,12 +135,8 @@ private:
       throw std::logic_error("cTransitAction::impl::s_CrushEffect:176");
     if (size == 0 || stride == 0) return;
     const crush::frame_t frame{target.Data(), previous.Data(), rule.Data(), stride, size / stride};
-    if (planStale_ || planStride_ != frame.stride || planRows_ != frame.rows) {
-      planStale_ = false;
-      planStride_ = frame.stride;
-      planRows_ = frame.rows;
-      plan_.Build(frame.rule, frame.stride, frame.rows);
-    }
+    if (planStale_ || planStride_ != frame.stride || planRows_ != frame.rows)
+      PlanRule(frame.rule, frame.stride, frame.rows);
     if (plan_.Fits(frame.stride, frame.rows))
       crush::ActiveKernel().run(plan_, frame, level);
     else
@@ -140,7 +148,7 @@ private:
   int duration_ = kDefaultDuration;
   int progress_ = 0;
   // The crush kinds' plan of the rule picture, built for frames of
-  // planStride_ x planRows_ unless the rule may have changed since.
+  // planStride_ x planRows_ unless another rule was loaded since.
   crush::cCrushPlan plan_;
   bool planStale_ = true;
   int planStride_ = 0;
