@@ -1,8 +1,6 @@
 #include "scene/TransitAction.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 #include "core/Timer.h"
@@ -11,6 +9,7 @@
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
 #include "graphic/blend/Transition.h"
+#include "scene/CrushPlan.h"
 #include "scene/ImageScreen.h"
 #include "scene/ImageView.h"
 
@@ -83,8 +82,8 @@ public:
       case kFade: sdk::graphic::CrossFade(target, previous, current, progress_); break;
       case kWipe: sdk::graphic::RuleWipe(target, previous, current, rule, progress_); break;
       case kWipe2: sdk::graphic::SoftRuleWipe(target, previous, current, rule, progress_); break;
-      case kCrush: s_CrushEffect(target, previous, current, rule, progress_); break;
-      case kCrush2: s_CrushEffect(target, previous, current, rule, 255 - progress_); break;
+      case kCrush: CrushEffect(target, previous, current, rule, progress_); break;
+      case kCrush2: CrushEffect(target, previous, current, rule, 255 - progress_); break;
       default: break;
     }
   }
@@ -94,8 +93,21 @@ private:
   // load leaves the pending transition whole.
   void SetRuled(eKind kind, const char* name, int ms) {
     s_LoadRule(name);
+    planStale_ = true;
     kind_ = kind;
     duration_ = ms;
+    if (kind == kCrush || kind == kCrush2) {
+      // Read now, beside the picture's loading, rather than on the first frame.
+      const sdk::graphic::Image& rule = cImageScreen::Instance()->GetWork();
+      if (rule.Stride() > 0) PlanRule(rule.Data(), rule.Stride(), rule.Size() / rule.Stride());
+    }
+  }
+
+  void PlanRule(const unsigned char* rule, int stride, int rows) {
+    planStale_ = false;
+    planStride_ = stride;
+    planRows_ = rows;
+    plan_.Build(rule, stride, rows);
   }
 
   // The rule picture into the work screen, over zeros. Throws the game-data
@@ -108,74 +120,39 @@ private:
     sdk::graphic::BlendBlt(work, picture, 0, 0);
   }
 
-  // The previous picture falls down over the current one: byte i of previous
-  // lands d = floor((rule[i] + 75) * level^2 / 8192) rows lower in its
-  // column, or leaves the picture; where several land on one byte the one of
-  // the highest index wins, and where none lands the current picture shows.
-  // level is clamped to 0..255.
-  static void s_CrushEffect(sdk::graphic::Image& target, const sdk::graphic::Image& previous,
-                            const sdk::graphic::Image& current, const sdk::graphic::Image& rule, int level) {
+  // The previous picture falls down over the current one (crush::CrushBytes
+  // says how). level is clamped to 0..255. The rule's plan, made when a crush
+  // rule is set, is made here for a rule set otherwise or frames of another
+  // shape.
+  void CrushEffect(sdk::graphic::Image& target, const sdk::graphic::Image& previous,
+                   const sdk::graphic::Image& current, const sdk::graphic::Image& rule, int level) {
     sdk::graphic::Copy(target, current);
     if (level < 0) level = 0;
     if (level > 255) level = 255;
-    const int sq = level * level;
     const int size = target.Size();
     const int stride = target.Stride();
     if (previous.Size() != size || rule.Size() != size)
       throw std::logic_error("cTransitAction::impl::s_CrushEffect:176");
     if (size == 0 || stride == 0) return;
-    const int rows = size / stride;
-
-    // The fall of each rule value, in rows and in bytes; it grows with the
-    // value.
-    int fall[256];
-    std::ptrdiff_t offset[256];
-    for (int r = 0; r < 256; ++r) {
-      fall[r] = ((r + 75) * sq) >> 13;
-      offset[r] = static_cast<std::ptrdiff_t>(fall[r]) * stride;
-    }
-
-    unsigned char* out = target.Data();
-    const unsigned char* from = previous.Data();
-    const unsigned char* rules = rule.Data();
-    int highest = 255;  // the highest rule value whose bytes of this row land
-    for (int y = 0; y < rows; ++y) {
-      const int room = rows - 1 - y;  // rows below this one
-      while (highest >= 0 && fall[highest] > room) --highest;
-      if (highest < 0) break;  // this row and every later one fall out
-      const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * stride;
-      CrushRow(out + row, from + row, rules + row, stride, offset, highest);
-    }
-  }
-
-  // One row: bytes whose rule value is at most `highest` land `offset[rule]`
-  // bytes further on. Eight bytes of one rule value move as one block.
-  static void CrushRow(unsigned char* out, const unsigned char* from, const unsigned char* rules, int count,
-                       const std::ptrdiff_t* offset, int highest) {
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-      std::uint64_t block;
-      std::memcpy(&block, rules + x, 8);
-      const unsigned first = rules[x];
-      if (block == first * 0x0101010101010101ull) {
-        if (static_cast<int>(first) <= highest) std::memcpy(out + x + offset[first], from + x, 8);
-        continue;
-      }
-      for (int k = x; k < x + 8; ++k) {
-        const unsigned r = rules[k];
-        if (static_cast<int>(r) <= highest) out[k + offset[r]] = from[k];
-      }
-    }
-    for (; x < count; ++x) {
-      const unsigned r = rules[x];
-      if (static_cast<int>(r) <= highest) out[x + offset[r]] = from[x];
-    }
+    const crush::frame_t frame{target.Data(), previous.Data(), rule.Data(), stride, size / stride};
+    if (planStale_ || planStride_ != frame.stride || planRows_ != frame.rows)
+      PlanRule(frame.rule, frame.stride, frame.rows);
+    if (plan_.Fits(frame.stride, frame.rows))
+      crush::ActiveKernel().run(plan_, frame, level);
+    else
+      crush::CrushBytes(frame, level);
   }
 
   std::uint8_t kind_ = kFade;
   cTimer timer_;
   int duration_ = kDefaultDuration;
   int progress_ = 0;
+  // The crush kinds' plan of the rule picture, built for frames of
+  // planStride_ x planRows_ unless another rule was loaded since.
+  crush::cCrushPlan plan_;
+  bool planStale_ = true;
+  int planStride_ = 0;
+  int planRows_ = 0;
 };
 
 cTransitAction& cTransitAction::Instance() {

@@ -54,7 +54,8 @@ public:
   virtual void SetCrush2(const char* rule, int ms) = 0;
   // Draws the present frame into target: the transition at its level, or the
   // current screen after the end. Allocates nothing for a target of the
-  // screens' shape.
+  // screens' shape. (SetCrush and SetCrush2 read their rule picture once into
+  // a crush::cCrushPlan for the frames.)
   virtual void Render(sdk::graphic::Image& target) = 0;
 
 protected:

@@ -50,6 +50,7 @@ std::vector<Goal> ParseGoals(const std::string& text) {
     };
     if (f.size() != 2 && f.size() != 4) fail("expected <pattern> <measure> [<comparison> <value>]");
     Goal g;
+    g.line = n;
     g.pattern = f[0];
     g.measure = f[1];
     if (f.size() == 4) {
@@ -127,19 +128,29 @@ bool MatchName(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+const Goal* FindGoal(const Result& result, const std::vector<Goal>& goals) {
+  for (const Goal& g : goals)
+    if (MatchName(g.pattern, result.name)) return &g;
+  return nullptr;
+}
+
+// The goal's comparison as the table shows it, e.g. "<= 3 copies".
+std::string GoalText(const Goal& goal, const std::string& rowUnit) {
+  if (goal.comparison.empty()) return "";
+  const std::string unit = goal.measure != "time" ? goal.measure : goal.unit.empty() ? rowUnit : goal.unit;
+  return goal.comparison + " " + Number(goal.value) + (unit.empty() ? "" : " " + unit);
+}
+
 Row MakeRow(const Result& result, const std::vector<Goal>& goals) {
   Row row{result.program, result.name, "", "", ""};
   if (!result.error.empty()) {
     row.figure = "error: " + result.error;
     return row;
   }
-  Goal goal{"*", "time", "", 0, ""};
-  for (const Goal& g : goals) {
-    if (MatchName(g.pattern, result.name)) {
-      goal = g;
-      break;
-    }
-  }
+  Goal goal;
+  goal.pattern = "*";
+  goal.measure = "time";
+  if (const Goal* found = FindGoal(result, goals)) goal = *found;
   double figure = 0;
   if (goal.measure == "time") {
     figure = result.time;
@@ -150,7 +161,7 @@ Row MakeRow(const Result& result, const std::vector<Goal>& goals) {
     if (c == result.counters.end()) {
       row.figure = "no " + goal.measure;
       if (!goal.comparison.empty()) {
-        row.goal = goal.comparison + " " + Number(goal.value) + " " + goal.measure;
+        row.goal = GoalText(goal, result.unit);
         row.verdict = "MISSED";
       }
       return row;
@@ -164,10 +175,22 @@ Row MakeRow(const Result& result, const std::vector<Goal>& goals) {
     const double from = UnitScale(goal.unit), to = UnitScale(result.unit);
     if (to > 0) limit = goal.value * from / to;
   }
-  const std::string unit = goal.measure != "time" ? goal.measure : goal.unit.empty() ? result.unit : goal.unit;
-  row.goal = goal.comparison + " " + Number(goal.value) + " " + unit;
+  row.goal = GoalText(goal, result.unit);
   row.verdict = Compare(figure, goal.comparison, limit) ? "met" : "MISSED";
   return row;
+}
+
+std::vector<Row> UnmatchedGoals(const std::vector<Goal>& goals, const std::vector<Result>& results) {
+  std::vector<bool> used(goals.size());
+  for (const Result& r : results)
+    if (const Goal* g = FindGoal(r, goals)) used[std::size_t(g - goals.data())] = true;
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < goals.size(); ++i) {
+    if (used[i]) continue;
+    const Goal& g = goals[i];
+    rows.push_back({"goals line " + std::to_string(g.line), g.pattern, "matches nothing", GoalText(g, ""), "NO MATCH"});
+  }
+  return rows;
 }
 
 std::string FormatTable(const std::vector<Row>& rows) {
@@ -192,15 +215,18 @@ std::string FormatTable(const std::vector<Row>& rows) {
   for (int i = 0; i < 5; ++i) head[i] = header[i];
   const std::string* headCells[] = {&head[0], &head[1], &head[2], &head[3], &head[4]};
   line(headCells);
-  int met = 0, missed = 0;
+  int met = 0, missed = 0, unmatched = 0;
   for (const Row& r : rows) {
     const std::string* cells[] = {&r.program, &r.name, &r.figure, &r.goal, &r.verdict};
     line(cells);
     met += r.verdict == "met";
     missed += r.verdict == "MISSED";
+    unmatched += r.verdict == "NO MATCH";
   }
-  out += std::to_string(rows.size()) + " benchmarks, " + std::to_string(met) + " goals met, " +
-         std::to_string(missed) + " missed\n";
+  out += std::to_string(rows.size() - unmatched) + " benchmarks, " + std::to_string(met) + " goals met, " +
+         std::to_string(missed) + " missed";
+  if (unmatched) out += ", " + std::to_string(unmatched) + " goal lines match nothing";
+  out += "\n";
   return out;
 }
 

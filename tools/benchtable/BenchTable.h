@@ -18,6 +18,7 @@
 namespace benchtable {
 
 struct Goal {
+  int line = 0;  // in the goals file, from 1
   std::string pattern;
   std::string measure;
   std::string comparison;  // empty: no goal
@@ -45,12 +46,20 @@ std::vector<Result> ReadResults(const std::string& json);
 
 struct Row {
   std::string program, name, figure, goal;
-  std::string verdict;  // "met", "MISSED", or empty without a goal
+  std::string verdict;  // "met", "MISSED", "NO MATCH", or empty without a goal
 };
 
 bool MatchName(const std::string& pattern, const std::string& name);
+// The goal line a result's row follows: the first whose pattern matches its
+// name; null for none.
+const Goal* FindGoal(const Result& result, const std::vector<Goal>& goals);
 Row MakeRow(const Result& result, const std::vector<Goal>& goals);
-// Columns aligned, a header line, then a line counting met and missed goals.
+// A row for each goal line that is FindGoal's answer for none of `results`:
+// program "goals line <n>", the pattern as the name, the figure "matches
+// nothing", the goal, and the verdict "NO MATCH".
+std::vector<Row> UnmatchedGoals(const std::vector<Goal>& goals, const std::vector<Result>& results);
+// Columns aligned, a header line, then a line counting the rows that are
+// benchmarks, the goals met and missed, and the goal lines matching nothing.
 std::string FormatTable(const std::vector<Row>& rows);
 
 }  // namespace benchtable

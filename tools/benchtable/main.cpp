@@ -1,7 +1,8 @@
 // kestra-benchtable <goals file> <result.json>...
 // Prints one table of every benchmark's figure beside its goal, from the JSON
 // result files of Google Benchmark programs (--benchmark_out=<file>
-// --benchmark_out_format=json). Exit status 0 when the table was printed,
+// --benchmark_out_format=json), and below it the goal lines that match none
+// of them. Exit status 0 when the table was printed,
 // whether goals were met or not; 1 when a file cannot be read or parsed.
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "BenchTable.h"
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   std::vector<benchtable::Row> rows;
   try {
     const std::vector<benchtable::Goal> goals = benchtable::ParseGoals(ReadFile(argv[1]));
+    std::vector<benchtable::Result> all;
     for (int i = 2; i < argc; ++i) {
       std::vector<benchtable::Result> results;
       try {
@@ -39,7 +42,9 @@ int main(int argc, char** argv) {
         throw std::runtime_error(std::string(argv[i]) + ": " + e.what());
       }
       for (const benchtable::Result& r : results) rows.push_back(benchtable::MakeRow(r, goals));
+      all.insert(all.end(), results.begin(), results.end());
     }
+    for (benchtable::Row& r : benchtable::UnmatchedGoals(goals, all)) rows.push_back(std::move(r));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestra-benchtable: %s\n", e.what());
     return 1;

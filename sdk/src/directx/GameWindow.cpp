@@ -1,8 +1,15 @@
 #include "directx/GameWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "directx/BitmapInfo.h"
@@ -30,6 +37,35 @@ bool IsSoftwareRasterizer() {
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
     if (SDL_strstr(text, soft)) return true;
   return false;
+}
+
+// False when the window is on an X display that offers no way for a client
+// to draw OpenGL on graphics hardware (none of the DRI3, DRI2 and NVIDIA GLX
+// extensions: a virtual or remote display), so that OpenGL there would be
+// drawn by the processor. True where that cannot be told without OpenGL.
+bool MayDrawOpenGLInHardware(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  int opcode = 0, event = 0, error = 0;
+  for (const char* direct : {"DRI3", "DRI2", "NV-GLX"})
+    if (XQueryExtension(info.info.x11.display, direct, &opcode, &event, &error)) return true;
+  return false;
+}
+
+// Start-up measurement: with KESTRA_FIRST_PRESENT set, the first frame the
+// process shows writes "first present <ns>" (CLOCK_MONOTONIC, nanoseconds) to
+// stderr and ends the program at once.
+void ReportFirstPresent() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  if (!std::getenv("KESTRA_FIRST_PRESENT")) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "first present %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stderr);
+  _exit(0);
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
@@ -96,11 +132,17 @@ void GameWindow::DropRenderer() {
 }
 
 bool GameWindow::MakeRenderer() {
-  m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   SDL_RendererInfo info{};
-  if (m_renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
-      SDL_strncmp(info.name, "opengl", 6) == 0 && IsSoftwareRasterizer()) {
-    SDL_DestroyRenderer(m_renderer);
+  if (chosen || MayDrawOpenGLInHardware(m_handle)) {
+    m_renderer = SDL_CreateRenderer(m_handle, -1, 0);
+    if (m_renderer && !chosen && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+        SDL_strncmp(info.name, "opengl", 6) == 0 && IsSoftwareRasterizer()) {
+      SDL_DestroyRenderer(m_renderer);
+      m_renderer = nullptr;
+    }
+  }
+  if (!m_renderer && !chosen) {
     // The software renderer's picture goes to the X server directly, not
     // through yet another OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -274,6 +316,7 @@ void GameWindow::Draw(const SDL_Rect* part) {
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
   }
   SDL_RenderPresent(m_renderer);
+  ReportFirstPresent();
   m_drawnWidth = outWidth;
   m_drawnHeight = outHeight;
 }

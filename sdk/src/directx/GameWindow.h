@@ -118,10 +118,13 @@ class GameWindow : public gui::Window {
  private:
   void DropRenderer();
   // The renderer of the window: the system's default, except that where
-  // that is OpenGL drawn by the processor (no graphics hardware, e.g. under
-  // Xvfb) SDL's own software renderer on a plain X framebuffer takes its
-  // place, which keeps the picture and can redraw a part. SDL_RENDER_DRIVER,
-  // when set, is followed as it stands.
+  // that would be OpenGL drawn by the processor (no graphics hardware, e.g.
+  // under Xvfb) SDL's own software renderer on a plain X framebuffer takes
+  // its place, which keeps the picture and can redraw a part. An X display
+  // that offers no direct rendering gets the software renderer at once, with
+  // no OpenGL loaded; elsewhere the default renderer is made and, when it
+  // turns out to be OpenGL on a software rasteriser, replaced.
+  // SDL_RENDER_DRIVER, when set, is followed as it stands.
   bool MakeRenderer();
   void PresentPart(const graphic::Image& image, const FrameRect* changed);
   // Makes the streaming texture format x width x height unless it is one;

@@ -117,6 +117,39 @@ TEST(BenchTable, MalformedGoalLinesNameTheirLine) {
   }
 }
 
+// A goal line that decides no row is listed: its pattern matches no name
+// (Google Benchmark adds "/iterations:3/real_time" to a row run so), or every
+// name it matches goes to an earlier line.
+TEST(BenchTable, GoalLinesThatDecideNoRowAreListed) {
+  const std::vector<Goal> goals = ParseGoals(
+      "BM_*Second        cpu_pct  <= 3\n"
+      "BM_Idle*          copies   <= 3\n"
+      "# an earlier line takes BM_IdleFrame\n"
+      "BM_IdleFrame      copies   <= 2\n"
+      "BM_Refuse/*       time     <  50ms\n"
+      "BM_ScreenCopy     time\n");
+  const std::vector<Result> results = {Timed("BM_StillSecond/iterations:3/real_time", 1000, "ms", 0),
+                                       Timed("BM_IdleFrame", 1, "ns", 2), Timed("BM_Refuse/4", 1, "us", 0)};
+  const std::vector<Row> rows = UnmatchedGoals(goals, results);
+  ASSERT_EQ(rows.size(), 3u);
+  const Row expected[] = {{"goals line 1", "BM_*Second", "matches nothing", "<= 3 cpu_pct", "NO MATCH"},
+                          {"goals line 4", "BM_IdleFrame", "matches nothing", "<= 2 copies", "NO MATCH"},
+                          {"goals line 6", "BM_ScreenCopy", "matches nothing", "", "NO MATCH"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].program, expected[i].program);
+    EXPECT_EQ(rows[i].name, expected[i].name);
+    EXPECT_EQ(rows[i].figure, expected[i].figure);
+    EXPECT_EQ(rows[i].goal, expected[i].goal);
+    EXPECT_EQ(rows[i].verdict, expected[i].verdict);
+  }
+  EXPECT_TRUE(UnmatchedGoals(ParseGoals("BM_*Second* cpu_pct <= 3\n"), results).empty());
+  EXPECT_EQ(FormatTable({{"p", "b", "1 copies", "<= 3 copies", "met"}, rows[0]}),
+            "program       benchmark   figure           goal          result\n"
+            "p             b           1 copies         <= 3 copies   met\n"
+            "goals line 1  BM_*Second  matches nothing  <= 3 cpu_pct  NO MATCH\n"
+            "1 benchmarks, 1 goals met, 0 missed, 1 goal lines match nothing\n");
+}
+
 TEST(BenchTable, TableAlignsColumnsAndCountsGoals) {
   const std::vector<Row> rows = {{"scene_bench", "BM_IdleFrame", "2.5 copies", "<= 3 copies", "met"},
                                  {"pack_bench", "BM_Decipher/256", "81.2 us", "", ""},
