@@ -141,10 +141,15 @@ void cConfigPageView::OnInitDialog(const sdk::gui::ControlPage& page) {
     b.bar.SetPos(b.value);
   }
 
-  // A stored face that is not in the list selects nothing, and OK keeps it.
+  // The list shows the face the text is drawn with: the one fontconfig
+  // resolves the stored name to, else the first that begins with it. The
+  // stored name stays as it is until the player picks another face.
   m_faces = sdk::device::ListChineseFaces();
   for (const std::string& face : m_faces) m_face.AddString(face.c_str());
-  m_face.SetCurSel(FindFace(m_faces, Config.fontName));
+  int face = sdk::device::FindDrawnFace(m_faces, Config.fontName.c_str());
+  if (face < 0) face = FindFace(m_faces, Config.fontName);
+  m_face.SetCurSel(face);
+  m_faceAtStart = m_face.GetCurSel();
 
   m_decoration.AddString("无  ");
   m_decoration.AddString("影");
@@ -216,7 +221,7 @@ void cConfigPageView::OnApply() {
   Config.readSpeed = m_readSpeed.GetPos();
   Config.autoWaitPerChar = m_charWait.GetPos();
   Config.autoWaitPerPage = m_pageWait.GetPos();
-  if (m_face.GetCurSel() >= 0) Config.fontName = m_face.GetText();
+  if (m_face.GetCurSel() >= 0 && m_face.GetCurSel() != m_faceAtStart) Config.fontName = m_face.GetText();
   Config.fontShadow = m_decoration.GetCurSel() == 1;
   Config.fontOutline = m_decoration.GetCurSel() == 2;
   Config.fontBold = m_bold.GetCheck();

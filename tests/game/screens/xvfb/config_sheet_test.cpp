@@ -15,6 +15,8 @@
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/ServiceLinks.h"
+#include "device/FontList.h"
+#include "device/FontLookup.h"
 #include "gui/GtkHost.h"
 #include "gui/PropertySheet.h"
 #include "screens/ConfigPage.h"
@@ -124,6 +126,17 @@ protected:
     int data = 0;
     gtk_tree_model_get(gtk_combo_box_get_model(box), &iter, 1, &data, -1);
     return data;
+  }
+  // The chosen item's text (UTF-8); "" for none.
+  static std::string GetComboText(PropertySheet& s, int page, int id) {
+    GtkComboBox* box = GTK_COMBO_BOX(s.Item(page, id));
+    GtkTreeIter iter;
+    if (!gtk_combo_box_get_active_iter(box, &iter)) return "";
+    gchar* text = nullptr;
+    gtk_tree_model_get(gtk_combo_box_get_model(box), &iter, 0, &text, -1);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
   }
   static void Check(PropertySheet& s, int page, int id, bool on) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(s.Item(page, id)), on);
@@ -243,14 +256,47 @@ TEST_F(ConfigSheetTest, ViewPageOkStoresItsFieldsAndTheRecordKeepsThem) {
   EXPECT_EQ(stored.fontShadow, 1);
 }
 
-TEST_F(ConfigSheetTest, StoredFaceMissingFromTheListIsKept) {
-  Config.fontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // the default face, CP932 bytes
-  const std::string face = Config.fontName;
+TEST_F(ConfigSheetTest, FontListShowsTheFaceTheTextIsDrawnWith) {
+  // fonts-wqy-microhei is one of the project's packages: the face that stands
+  // in for every name the system does not have.
+  const std::string fallback = sdk::device::FallbackFamily;
+  const std::vector<std::string> faces = sdk::device::ListChineseFaces();
+  ASSERT_NE(std::find(faces.begin(), faces.end(), fallback), faces.end());
+  const std::string other = faces.front() == fallback ? faces.back() : faces.front();
+  ASSERT_NE(other, fallback) << "a second Chinese face is needed";
+  const struct {
+    const char* stored;  // the face name in the settings
+    std::string shown;   // the list's choice; "" none
+  } cases[] = {
+      {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", fallback},  // the default face, CP932 bytes
+      {"\xcb\xce\xcc\xe5", fallback},                                        // "宋体", not installed
+      {"wenquanyi micro hei", fallback},                                     // fontconfig ignores case
+      {"DejaVu Sans", ""},                                                   // installed, not a Chinese face
+  };
+  for (const auto& c : cases) {
+    Config.fontName = c.stored;
+    Open([&](PropertySheet& s) {
+      EXPECT_EQ(sdk::strings::FromUtf8(GetComboText(s, kView, 1021)), c.shown) << c.stored;
+      return true;
+    });
+    EXPECT_EQ(Config.fontName, c.stored) << "untouched, OK keeps the stored bytes";
+  }
+
+  // Picking another face stores it; picking the shown one again does not.
+  Config.fontName = fallback;
   Open([&](PropertySheet& s) {
-    EXPECT_EQ(Chosen(s, kView, 1021), -1);
+    Choose(s, kView, 1021, int(std::find(faces.begin(), faces.end(), other) - faces.begin()));
     return true;
   });
-  EXPECT_EQ(Config.fontName, face);
+  EXPECT_EQ(Config.fontName, other);
+  Config.fontName = "wenquanyi micro hei";
+  Open([&](PropertySheet& s) {
+    const int shown = Chosen(s, kView, 1021);
+    Choose(s, kView, 1021, int(std::find(faces.begin(), faces.end(), other) - faces.begin()));
+    Choose(s, kView, 1021, shown);
+    return true;
+  });
+  EXPECT_EQ(Config.fontName, "wenquanyi micro hei");
 }
 
 TEST_F(ConfigSheetTest, CancelChangesNoSettingAndRestoresTheSound) {
