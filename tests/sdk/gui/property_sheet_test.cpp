@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ const dialog_template_t kPage = {"页", 100, 40,
 struct Recorder : PropertyPage {
   std::string seen;
   bool fail = false;
+  GtkWidget* button = nullptr;  // control 1, once built
   bool OnPageMessage(const ControlPage& controls, const PageMessage& m) override {
     static const char kLetters[] = "ICNHTAR";
     seen += kLetters[int(m.event)];
+    if (m.event == PageEvent::Init) button = controls.Item(1);
     if (m.event == PageEvent::Init) gtk_range_set_value(GTK_RANGE(controls.Item(2)), 50);  // no scroll message
     if (m.event == PageEvent::Command && fail) throw std::runtime_error("Recorder::OnPageMessage:1");
     return m.event == PageEvent::HScroll;
@@ -76,6 +79,50 @@ TEST_F(PropertySheetTest, HandlerErrorIsLoggedAndTheSheetGoesOn) {
   });
   EXPECT_TRUE(sheet.Run(nullptr));
   EXPECT_EQ(pages_[0].seen, "ICCA");
+}
+
+// The sheet run by GTK itself and answered from a GLib timeout, as a player
+// would: a page's 500 ms timer starts when its tab is first shown, so a page
+// never shown gets no tick however long the sheet stays open.
+TEST_F(PropertySheetTest, PageTimerStartsWhenItsTabIsFirstShown) {
+  struct player_t {
+    Recorder* pages = nullptr;
+    int step = 0, turns = 0;
+    guint source = 0;
+    std::string failure;
+    static int Ticks(const Recorder& page) { return int(std::count(page.seen.begin(), page.seen.end(), 'T')); }
+    static gboolean Turn(gpointer data) {
+      auto* p = static_cast<player_t*>(data);
+      GtkWidget* first = p->pages[0].button;
+      if (!first) return G_SOURCE_CONTINUE;
+      if (++p->turns > 500) {  // 10 s
+        p->failure = "no timer tick at step " + std::to_string(p->step);
+        gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(first)), GTK_RESPONSE_CANCEL);
+        p->source = 0;
+        return G_SOURCE_REMOVE;
+      }
+      if (p->step == 0 && Ticks(p->pages[0]) >= 2) {
+        if (!p->pages[1].seen.empty()) p->failure = "page 1 before its tab: " + p->pages[1].seen;
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(gtk_widget_get_ancestor(first, GTK_TYPE_NOTEBOOK)), 1);
+        p->step = 1;
+      } else if (p->step == 1 && Ticks(p->pages[1]) >= 1) {
+        gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(first)), GTK_RESPONSE_OK);
+        p->source = 0;
+        return G_SOURCE_REMOVE;
+      }
+      return G_SOURCE_CONTINUE;
+    }
+  } player;
+  player.pages = pages_;
+  PropertySheet sheet("表", {{&kPage, &pages_[0]}, {&kPage, &pages_[1]}, {&kPage, &pages_[2]}});
+  player.source = g_timeout_add(20, &player_t::Turn, &player);
+  const bool ok = sheet.Run(nullptr);
+  if (player.source) g_source_remove(player.source);
+  EXPECT_EQ(player.failure, "");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(pages_[1].seen.substr(0, 2), "IT");
+  EXPECT_EQ(pages_[1].seen.back(), 'A');
+  EXPECT_EQ(pages_[2].seen, "");
 }
 
 }  // namespace

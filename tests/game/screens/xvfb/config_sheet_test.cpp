@@ -326,6 +326,25 @@ TEST_F(ConfigSheetTest, CancelChangesNoSettingAndRestoresTheSound) {
   EXPECT_EQ(applied_, 1);
 }
 
+TEST_F(ConfigSheetTest, MusicPlaysOnUntilTheSoundPageIsShown) {
+  sound_.playing[0] = sound_.playing[1] = true;  // the game's music and ambient sound
+  Open([&](PropertySheet& s) {
+    s.TickTimers();
+    s.ShowPage(kOperate);
+    s.ShowPage(kVersion);
+    s.TickTimers();
+    EXPECT_TRUE(sound_.playing[0] && sound_.playing[1]);
+    EXPECT_EQ(std::count_if(sound_.calls.begin(), sound_.calls.end(),
+                            [](const std::string& call) { return call.rfind("stop", 0) == 0; }),
+              0);
+    s.ShowPage(kSound);
+    s.TickTimers();  // no test is on: the Sound page silences both
+    EXPECT_FALSE(sound_.playing[0] || sound_.playing[1]);
+    return false;
+  });
+  EXPECT_TRUE(sound_.playing[0] && sound_.playing[1]);  // restored
+}
+
 TEST_F(ConfigSheetTest, BgmScaleActsAtOnceAndCancelRestoresIt) {
   Open([&](PropertySheet& s) {
     s.ShowPage(kSound);
