@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for this project, builds it and runs it.
-#   ./setup.sh test    install packages, build with sanitizers, run every test;
-#                      also builds the optimised tree (game, tools, benchmarks)
-#                      and runs the tests marked THREADS under ThreadSanitizer
+#   ./setup.sh test    install packages, build with sanitizers (everything,
+#                      benchmarks included), run every test; then the tests
+#                      marked THREADS under ThreadSanitizer. Each step says
+#                      how long it took.
 #   ./setup.sh run     install packages, build optimised, play the sample game
 #   ./setup.sh bench   install packages, build optimised, run the benchmarks
 #   ./setup.sh deps    install packages only
@@ -45,8 +46,13 @@ build_release() {
   cmake --build build/release -j "$JOBS"
 }
 
+# Everything, benchmarks included (built, not run: they measure the
+# optimised tree). Without variable tracking, which only the files built
+# optimised would use, the blend kernels build in two thirds of the time;
+# reports keep their lines.
 build_test() {
-  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_TESTS=ON
+  configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_TESTS=ON -DKESTRA_BENCH=ON \
+    -DCMAKE_CXX_FLAGS=-fno-var-tracking
   cmake --build build/asan -j "$JOBS"
 }
 
@@ -54,6 +60,17 @@ build_test() {
 build_tsan() {
   configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_THREAD_SANITIZE=ON -DKESTRA_TESTS=ON
   cmake --build build/tsan -j "$JOBS" --target thread_tests
+}
+
+# Runs a step and says how long it took: name, command... A failing step
+# ends the script where errors do (set -e), else returns its status.
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  local status=$?
+  echo "setup: $name took $((SECONDS - start)) s"
+  return "$status"
 }
 
 # ThreadSanitizer cannot map its shadow memory under some kernels' address
@@ -70,15 +87,18 @@ cmd=${1:-test}
 case "$cmd" in
   deps) deps ;;
   test)
-    deps
-    build_test
-    build_release
-    build_tsan
+    timed "installing packages" deps
+    timed "building build/asan" build_test
+    timed "building build/tsan" build_tsan
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
     export TSAN_OPTIONS=second_deadlock_stack=1
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-    (cd build/asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
-    (cd build/tsan && no_aslr ctest --output-on-failure -j "$JOBS" --timeout 600)
+    # Both test runs, even when the first fails.
+    failed=0
+    (cd build/asan && timed "testing build/asan" ctest --output-on-failure -j "$JOBS" --timeout 600) || failed=1
+    (cd build/tsan && timed "testing build/tsan" no_aslr ctest --output-on-failure -j "$JOBS" --timeout 600) || failed=1
+    echo "setup: all steps took $SECONDS s"
+    exit "$failed"
     ;;
   run)
     deps

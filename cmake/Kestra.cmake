@@ -75,11 +75,28 @@ function(kestra_test)
   set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
 endfunction()
 
-# kestra_fuzz(NAME SOURCE target.cpp LIBS ... CORPUS dir)
+# kestra_fuzz(NAME SOURCE target.cpp LIBS ... [CORPUS dir ...]
+#             [SEEDS writer.cpp SEED_LIBS ... SEED_FILE name])
 # A libFuzzer entry point. In a fuzzing build it is a libFuzzer binary; in every
-# other build it is linked with a replay driver and ctest runs it over the corpus.
+# other build it is linked with a replay driver and ctest runs it over the
+# corpus folders. SEEDS: a seed writer, built from writer.cpp and run at build
+# time before the target with the folder "corpus" of the current binary
+# folder as its argument, which joins the corpus; SEED_FILE is one of the
+# files it writes there.
 function(kestra_fuzz)
-  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE;SEEDS;SEED_FILE" "LIBS;CORPUS;SEED_LIBS" ${ARGN})
+  if(F_SEEDS)
+    get_filename_component(writer ${F_SEEDS} NAME_WE)
+    add_executable(${writer} ${F_SEEDS})
+    target_link_libraries(${writer} PRIVATE ${F_SEED_LIBS})
+    set(seeds ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+    add_custom_command(OUTPUT ${seeds}/${F_SEED_FILE}
+      COMMAND ${writer} ${seeds}
+      DEPENDS ${writer}
+      COMMENT "Writing the seed corpus of ${F_NAME}")
+    add_custom_target(${F_NAME}_seeds DEPENDS ${seeds}/${F_SEED_FILE})
+    list(APPEND F_CORPUS ${seeds})
+  endif()
   if(KESTRA_FUZZ)
     add_executable(${F_NAME} ${F_SOURCE})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
@@ -92,6 +109,9 @@ function(kestra_fuzz)
     endif()
   endif()
   target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  if(F_SEEDS)
+    add_dependencies(${F_NAME} ${F_NAME}_seeds)
+  endif()
 endfunction()
 
 # Adds every sub-folder of the current source folder that has a CMakeLists.txt.
@@ -125,18 +145,32 @@ function(kestra_library)
 endfunction()
 
 # kestra_xvfb_test(NAME name TARGET program [ENV VAR=value ...])
-# A ctest case that runs a test program beside GTK dialogs under a virtual X
-# server. Allocations that GTK's font, loader and accessibility libraries keep
-# until exit are suppressed by library; full stacks (the slow unwinder) keep a
-# leak of ours through GTK calls visible.
+# A ctest case that runs a GoogleTest program (linked with kestra_test_main)
+# beside real GTK dialogs. tests/support/xvfb_run.sh gives each run a virtual
+# X server of its own (its own display number) and a home, XDG folders and
+# GTK settings of its own in a temporary folder, removed afterwards, so cases
+# that run at once share nothing. ENV adds variables (SDL_VIDEODRIVER=x11 for
+# a real game window). The program sees tests/support: DialogAnswer.h answers
+# its dialogs as a player would. Allocations that GTK's font, loader and
+# accessibility libraries keep until exit are suppressed by library; full
+# stacks (the slow unwinder) keep a leak of ours through GTK calls visible.
+# For example:
+#   add_executable(my_dialog_tests my_dialog_test.cpp)
+#   target_link_libraries(my_dialog_tests PRIVATE sdk_gui PkgConfig::GTK3 kestra_test_main GTest::gtest)
+#   kestra_xvfb_test(NAME my_dialogs_under_xvfb TARGET my_dialog_tests)
+# A test file under tests/game/*/xvfb/ needs none of this: each becomes such
+# a program and case (tests/game/CMakeLists.txt).
 function(kestra_xvfb_test)
   cmake_parse_arguments(X "" "NAME;TARGET" "ENV" ${ARGN})
   if(KESTRA_THREAD_SANITIZE)
     return()  # that tree builds and runs only the threaded programs
   endif()
+  target_include_directories(${X_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   add_test(NAME ${X_NAME}
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
-            env ${X_ENV} GSETTINGS_BACKEND=memory
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/xvfb_run.sh
+            env ${X_ENV}
                 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sdk/gui/gtk.supp:fast_unwind_on_malloc=0:malloc_context_size=12
             $<TARGET_FILE:${X_TARGET}>)
+  # A whole program in one case, as the shuffled runs: started first.
+  set_tests_properties(${X_NAME} PROPERTIES COST 1000)
 endfunction()

@@ -24,8 +24,10 @@ inline void RemoveLogFolder() {
 }
 
 // Opens the log in a new folder under the system's temporary folder, named
-// after `prefix`; later calls do nothing.
-inline void OpenLogInTempFolder(const char* prefix) {
+// after `prefix`; later calls do nothing. With `discard` the log is a link to
+// /dev/null: for targets that log on most inputs, whose log would otherwise
+// grow without end during a long run.
+inline void OpenLogInTempFolder(const char* prefix, bool discard = false) {
   static bool done = false;
   if (done) return;
   done = true;
@@ -35,6 +37,7 @@ inline void OpenLogInTempFolder(const char* prefix) {
   std::error_code ec;
   const auto previous = std::filesystem::current_path(ec);
   std::filesystem::current_path(pattern, ec);
+  if (discard) std::filesystem::create_symlink("/dev/null", "debug.txt", ec);
   sdk::debug::log_stream();
   std::filesystem::current_path(previous, ec);
   std::atexit(RemoveLogFolder);

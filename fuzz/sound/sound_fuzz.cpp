@@ -8,6 +8,11 @@
 #include "sound/SoundLoader.h"
 #include "stream/StreamBuffer.h"
 
+// libvorbisfile leaks inside itself on some broken chained streams (a program
+// of the library alone leaks the same): the leak checker passes over those
+// allocations only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sdk::stream::buffer_io in;
   in.bytes.assign(data, data + size);

@@ -13,7 +13,6 @@
 #include "data/ServiceLinks.h"
 #include "debug/FaultHandler.h"
 #include "debug/LogStream.h"
-#include "files/Files.h"
 #include "gui/QuitSignal.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
@@ -42,12 +41,20 @@ std::string LogPlace() {
 }  // namespace
 
 std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
-                                   const std::vector<std::string>& archives) {
-  std::string text = "Kestra? Kestra! cannot start: " + stage + ".\n";
-  if (!reason.empty()) text += reason + "\n";
-  const std::string data = sdk::files::Combine(sdk::files::GetModuleFolder(), "data");
-  if (!sdk::files::IsDirectory(data)) text += "The data folder " + data + " is missing.\n";
-  for (const std::string& archive : archives) text += "An archive could not be mounted: " + archive + "\n";
+                                   const std::vector<std::string>& causes) {
+  auto sentence = [](std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".\n";
+  };
+  const std::string failed = reason.empty() ? stage : stage + " (" + reason + ")";
+  std::string text = "Kestra? Kestra! cannot start: ";
+  if (causes.empty()) {
+    text += failed + ".\n";
+  } else {
+    text += causes.front() + ".\n";
+    for (size_t i = 1; i < causes.size(); ++i) text += sentence(causes[i]);
+    text += sentence(failed);
+  }
   text += "The log is " + LogPlace() + ".";
   return text;
 }
@@ -74,10 +81,12 @@ int RunKestra() {
   }
   // Only the copy that runs the game writes the log, which starts empty.
   sdk::debug::log_stream().flush();
-  const std::vector<std::string> archives = ReportStartupErrors();
+  const std::vector<std::string> dataProblems = ReportStartupErrors();
 
   cMainWindow* window = nullptr;
   const char* stage = "the main window cannot be opened";
+  // Problems of the data folder come first once the game's data is read.
+  std::vector<std::string> causes;
   std::string failure;  // what kept the game from starting, empty once it runs
   try {
     EnsureScreenImage();
@@ -85,15 +94,16 @@ int RunKestra() {
     window = cMainWindow::Instance();
     cDebugWindow::Instance();
     stage = "the start script \"_init\" cannot be run";
+    causes = dataProblems;
     cGameCore* core = cGameCore::Instance();
     stage = nullptr;
     core->Run();
   } catch (const std::exception& e) {
     LogError(&e);
-    if (stage) failure = DescribeStartupFailure(stage, e.what(), archives);
+    if (stage) failure = DescribeStartupFailure(stage, e.what(), causes);
   } catch (...) {
     LogError(nullptr);
-    if (stage) failure = DescribeStartupFailure(stage, "", archives);
+    if (stage) failure = DescribeStartupFailure(stage, "", causes);
   }
   if (!failure.empty()) {
     std::fprintf(stderr, "%s\n", sdk::strings::ToUtf8(failure).c_str());

@@ -19,8 +19,10 @@ int RunKestra();
 // sound volumes, view mode, the interpreter's snapshot).
 void LinkShellServices();
 
-// The text that tells why the game cannot start (CP936): the stage that
-// failed, the error's message, a missing data folder, each archive that could
-// not be mounted, and where the log is.
+// The text that tells why the game cannot start (CP936), one sentence a
+// line: "Kestra? Kestra! cannot start: " and the first of `causes` (the
+// problems of the data folder, ReportStartupErrors), the other causes, the
+// stage that failed with the error's message `reason` in brackets, and where
+// the log is. Without causes the first line names the stage.
 std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
-                                   const std::vector<std::string>& archives);
+                                   const std::vector<std::string>& causes);

@@ -11,6 +11,7 @@
 #include "data/GameParam.h"
 #include "data/GameSave.h"
 #include "data/SafeName.h"
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "mode/MainMode.h"
 #include "mode/ModeBase.h"
@@ -48,10 +49,20 @@ const char* GetScriptFolder(const char* name) {
   return "script";
 }
 
+namespace {
+cGameCore*& Installed() {
+  static cGameCore* core = nullptr;
+  return core;
+}
+}  // namespace
+
 cGameCore* cGameCore::Instance() {
+  if (Installed()) return Installed();
   static impl core;
   return &core;
 }
+
+void cGameCore::Install(cGameCore* core) { Installed() = core; }
 
 cGameCore::impl::impl(bool startInit) {
   if (startInit) CreateScriptCommands();
@@ -86,9 +97,12 @@ void cGameCore::impl::Turn() {
     state_.reset();
     LogError(e);
   }
+  stateLine_.clear();
   ScriptExecution::Run();
   cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
-  state_->Run();
+  // What the state meets (a missing voice of the message) names the line
+  // that gave it.
+  sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); });
 }
 
 void cGameCore::impl::Run() {
@@ -142,7 +156,16 @@ void cGameCore::impl::Start(const char* script) {
 }
 
 void cGameCore::impl::Call(const char* script) {
-  ScriptExecution::Call(script);
+  // The caller already stands on the line it runs next (a word is passed
+  // before it runs, a state runs after its step), and the called script's end
+  // moves it one line on: it steps back onto the line that called first.
+  const bool back = IsRunning() && Back();
+  try {
+    ScriptExecution::Call(script);
+  } catch (...) {
+    if (back) Next();
+    throw;
+  }
   cModeBase::BreakAll();
   SaveBase();
 }
@@ -170,6 +193,7 @@ void cGameCore::impl::Execute(int id, const char* params) {
       ClearAutoMode();
       if (!Config.keepSkipOnChoice) ClearSkipMode();
     }
+    if (id != WORD_LINE || stateLine_.empty()) stateLine_ = GetLinePosition();
     cStateBase* (*factory)() = nullptr;
     switch (id) {
       case WORD_LINE:

@@ -16,8 +16,11 @@ public:
   // Restarts the scripts at script, ends every open screen loop and writes
   // the base files.
   virtual void Start(const char* script) = 0;
-  // Pushes script on the call stack (the caller resumes after its current
-  // line), ends every open screen loop and writes the base files.
+  // Pushes script on the call stack, ends every open screen loop and writes
+  // the base files. When the script ends, the caller goes on with the line it
+  // would have run next: the line after the word that called, or after the
+  // block of the state whose screen called. A script that cannot be loaded
+  // throws and leaves the caller where it was.
   virtual void Call(const char* script) = 0;
   // The interpreter's record "ScriptData".
   virtual void Save(sdk::stream::stream_out& out) = 0;
@@ -26,8 +29,11 @@ public:
   virtual void Load(sdk::stream::stream_in& in) = 0;
 
   // The process-wide game core, built on the first call: it creates the
-  // script commands, registers its words and starts "_init".
+  // script commands, registers its words and starts "_init" (or the one
+  // installed).
   static cGameCore* Instance();
+  // Tests: the object Instance returns from now on; null restores the real one.
+  static void Install(cGameCore* core);
   class impl;
 
 protected:

@@ -46,4 +46,7 @@ private:
   bool StandsOnFailedLine(const std::exception& error, const std::string& start);
 
   sdk::smart_ptr<cStateBase> state_;
+  // Position of the line that built the turn's state or gave it its first
+  // line: what errors of the state name as "SCRIPT_LINE"; "" when none did.
+  std::string stateLine_;
 };

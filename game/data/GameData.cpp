@@ -1,26 +1,37 @@
 #include "data/GameDataImpl.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 
 #include "data/GameParam.h"
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "files/Files.h"
 #include "graphic/ImageCodec.h"
+#include "pack/MountError.h"
 #include "sound/SoundData.h"
+#include "strings/CodePage.h"
 
 namespace {
 
 struct startup_error_t {
   std::exception_ptr error;
   std::string detail;
+  // What keeps the game from starting, for a person; "" for other errors.
+  std::string cause;
 };
 
 std::vector<startup_error_t>& StartupErrors() {
   static std::vector<startup_error_t> errors;
   return errors;
+}
+
+// Keeps a problem of the data folder or of one of its archives.
+void DeferDataProblem(const std::string& reason, const std::string& path, const std::string& cause) {
+  StartupErrors().push_back({std::make_exception_ptr(sdk::pack::mount_error(reason, path)), {}, cause});
 }
 
 bool IsArchiveName(const std::string& name) {
@@ -29,39 +40,39 @@ bool IsArchiveName(const std::string& name) {
   return ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 't';
 }
 
+// Some file lies in `folder` or below it.
+bool HoldsAFile(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(sdk::strings::ToFileSystemPath(folder), error), end;
+       !error && it != end; it.increment(error))
+    if (it->is_regular_file(error)) return true;
+  return false;
+}
+
 }  // namespace
 
 void DeferStartupError(std::exception_ptr error, const std::string& detail) {
-  StartupErrors().push_back({std::move(error), detail});
+  StartupErrors().push_back({std::move(error), detail, {}});
 }
 
 std::vector<std::string> ReportStartupErrors() {
   std::vector<startup_error_t> errors;
   errors.swap(StartupErrors());
-  std::vector<std::string> summary;
+  std::vector<std::string> causes;
   for (const startup_error_t& kept : errors) {
     std::ostream& log = sdk::debug::log_stream();
-    std::string line;
     try {
       std::rethrow_exception(kept.error);
     } catch (const std::exception& e) {
       using sdk::debug::operator<<;
       log << e;
-      line = e.what();
     } catch (...) {
       log << "ERROR: UNKNOWN" << std::endl;
-      line = "UNKNOWN";
     }
     log << kept.detail << std::endl;
-    // The detail's lines, tabs and line ends as single blanks.
-    for (char c : kept.detail) {
-      const char blank = c == '\t' || c == '\n' ? ' ' : c;
-      if (blank != ' ' || (!line.empty() && line.back() != ' ')) line += blank;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    summary.push_back(line);
+    if (!kept.cause.empty()) causes.push_back(kept.cause);
   }
-  return summary;
+  return causes;
 }
 
 cGameData* cGameData::Instance() {
@@ -80,19 +91,27 @@ cGameData::impl::impl(const std::string& dataFolder) {
 }
 
 void cGameData::impl::Mount(const std::string& dataFolder) {
+  if (!sdk::files::IsDirectory(dataFolder)) {
+    DeferDataProblem("the data folder is missing", dataFolder, "the data folder " + dataFolder + " is missing");
+    return;
+  }
   // "*.dat" in any letter case, as the folder search of the original file
   // system matched it.
   std::vector<std::string> files;
   sdk::files::ListFiles(files, dataFolder, "*");
+  bool anyArchive = false;
   for (const std::string& name : files) {
     if (!IsArchiveName(name)) continue;
+    anyArchive = true;
     const std::string path = sdk::files::Combine(dataFolder, name);
-    try {
-      storage_.Add(path.c_str());
-    } catch (...) {
-      // A damaged index is skipped like an archive that cannot be opened.
-      DeferStartupError(std::current_exception(), "\tFILE_PATH: " + path + "\n");
-    }
+    const std::string why = storage_.Mount(path.c_str());
+    if (!why.empty())
+      DeferDataProblem("archive not mounted: " + why, path, "the archive " + path + " is not mounted: " + why);
+  }
+  if (!anyArchive && !HoldsAFile(dataFolder)) {
+    const char* const kEmpty = "holds no archive (*.dat) and no loose files";
+    DeferDataProblem(std::string("the data folder ") + kEmpty, dataFolder,
+                     "the data folder " + dataFolder + " " + kEmpty);
   }
 }
 
@@ -102,39 +121,43 @@ std::string cGameData::impl::WithExtension(const char* name, const char* extensi
   return result;
 }
 
-void cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const char* name,
-                           const char* extension, bool markSeen) {
+std::string cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const char* name,
+                                  const char* extension, bool markSeen) {
   const std::string file = WithExtension(name, extension);
   if (markSeen && file.size() != std::strlen(name)) cGameParam::Instance()->SetFlag(name);
-  storage_.Open(in, folder, file.c_str());
+  std::string source;
+  storage_.Open(in, folder, file.c_str(), source);
+  return source;
 }
 
 void cGameData::impl::LoadSound(cSoundData& sound, const char* folder, const char* name) {
   sound.Close();
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".ogg", false);
-  sound.Load(in);
+  const std::string file = Open(in, folder, name, ".ogg", false);
+  sdk::debug::WithContext(kDataFile, file, [&] { sound.Load(in); });
 }
 
 void cGameData::impl::LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) {
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".png", true);
-  sdk::graphic::Load(image, in);
+  const std::string file = Open(in, folder, name, ".png", true);
+  sdk::debug::WithContext(kDataFile, file, [&] { sdk::graphic::Load(image, in); });
 }
 
 void cGameData::impl::Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
                            const char* name) {
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".mng", false);
-  // Declared after the stream, so it is released first.
-  std::unique_ptr<sdk::graphic::ImageLoader> loader(sdk::graphic::CreateImageLoader(in));
-  if (!loader) throw std::logic_error("cGameData::impl::Load:111");
-  const int count = loader->LayerCount();
-  frames.resize(count > 0 ? static_cast<size_t>(count) : 0);
-  for (int i = 0; i < count; ++i) {
-    loader->LayerLoad(i, frames[i].image);
-    loader->LayerInfo(i, frames[i].info);
-  }
+  const std::string file = Open(in, folder, name, ".mng", false);
+  sdk::debug::WithContext(kDataFile, file, [&] {
+    // Declared after the stream, so it is released first.
+    std::unique_ptr<sdk::graphic::ImageLoader> loader(sdk::graphic::CreateImageLoader(in));
+    if (!loader) throw std::logic_error("cGameData::impl::Load:111");
+    const int count = loader->LayerCount();
+    frames.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) {
+      loader->LayerLoad(i, frames[i].image);
+      loader->LayerInfo(i, frames[i].info);
+    }
+  });
 }
 
 void cGameData::impl::LoadText(std::string& text, const char* folder, const char* name) {

@@ -20,7 +20,9 @@ class cSoundData;
 //
 // Failures are exceptions passed on unchanged: a missing file is
 // std::runtime_error "数据  : <folder> <name with extension>"; what fails leaves
-// the output untouched (Load: see there).
+// the output untouched (Load: see there). An error of decoding a file carries
+// the context line "DATA_FILE" (debug/ErrorContext.h): "<folder>/<file> in
+// <archive path>", or the loose file's path.
 //
 // Main thread only.
 class cGameData {
@@ -57,15 +59,20 @@ protected:
   ~cGameData() = default;
 };
 
-// Errors met while the start-up services are built before main (an archive
-// that cannot be mounted, an actor list that cannot be read) are kept instead
-// of logged, so that nothing before main writes the diagnostic log: a second
-// start, which only raises the running copy, leaves that copy's log alone.
-// The entry reports them once it holds the single-instance guard, and every
-// cConfig::Apply reports those kept since.
+// Errors met while the start-up services are built before main (a data
+// folder that is missing or empty, an archive that cannot be mounted, an
+// actor list that cannot be read) are kept instead of logged, so that nothing
+// before main writes the diagnostic log: a second start, which only raises
+// the running copy, leaves that copy's log alone. The entry reports them once
+// it holds the single-instance guard, and every cConfig::Apply reports those
+// kept since. Problems of the data folder are sdk::pack::mount_error records:
+// the reason, then "\tFILE_PATH: " and the folder's or archive's path.
 //
 // Keeps an error; `detail` (complete lines) follows its record in the log.
 void DeferStartupError(std::exception_ptr error, const std::string& detail = {});
 // Writes the kept errors to the diagnostic log, in order, and forgets them.
-// Returns each as one line: its message and its detail.
+// Returns the problems of the data folder among them, one sentence each
+// ("the data folder <path> is missing", "the data folder <path> holds no
+// archive (*.dat) and no loose files", "the archive <path> is not mounted:
+// <reason>"): what keeps the game from starting.
 std::vector<std::string> ReportStartupErrors();

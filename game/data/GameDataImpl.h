@@ -25,13 +25,18 @@ public:
   static std::string WithExtension(const char* name, const char* extension);
 
 private:
-  // Mounts every "*.dat" of the folder; an archive that cannot be read is
-  // skipped (one that throws is also logged).
+  // The context label that names the data file of a decoding error.
+  static constexpr const char* kDataFile = "DATA_FILE";
+
+  // Mounts every "*.dat" of the folder. A missing folder, a folder without
+  // archives and files, and each archive not mounted are kept as start-up
+  // errors (DeferStartupError) that name the path and the reason.
   void Mount(const std::string& dataFolder);
   // Opens folder/name with the default extension; marks the name seen first
-  // when `markSeen` and the extension was added.
-  void Open(sdk::pack::pack_in& in, const char* folder, const char* name, const char* extension,
-            bool markSeen);
+  // when `markSeen` and the extension was added. Returns where the file came
+  // from: "<folder>/<file> in <archive path>", or the loose file's path.
+  std::string Open(sdk::pack::pack_in& in, const char* folder, const char* name, const char* extension,
+                   bool markSeen);
 
   sdk::pack::PackStorage storage_;
 };

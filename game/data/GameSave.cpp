@@ -100,6 +100,7 @@ void cGameSave::impl::Snapshot() {
   if (links.saveScript) links.saveScript(scriptSnapshot_);
   ClearBuffer(imageSnapshot_);
   if (links.saveImage) links.saveImage(imageSnapshot_);
+  cLogData::Instance()->MarkTurnStart();
 }
 
 void cGameSave::impl::Save(int slot) { SaveData(DataPath(slot).c_str()); }
@@ -107,27 +108,58 @@ void cGameSave::impl::Load(int slot) { LoadData(DataPath(slot).c_str()); }
 void cGameSave::impl::QuickLoad(int n) { LoadData(QuickPath(n).c_str()); }
 
 void cGameSave::impl::QuickSave() {
-  sdk::files::MakeDirectories(folder_);
+  PrepareFolder();
   try {
-    // The older quick saves move down only once the new one is complete.
-    WriteSaveFile(QuickPath(0), [this] {
-      RenameFile(QuickPath(1), QuickPath(2));
-      RenameFile(QuickPath(0), QuickPath(1));
-    });
+    // The new save lands on "qdata0.dat" only once it is complete and the
+    // older ones have moved down.
+    WriteSaveFile(QuickPath(0), [this] { MoveQuickSavesDown(); });
   } catch (const std::exception& e) {
     LogError(e);
     throw std::runtime_error(kSaveFailed);
   }
 }
 
+void cGameSave::impl::MoveQuickSavesDown() {
+  // Each step replaces one name by a complete copy in a single rename, so at
+  // every moment each quick save but the oldest is found under one of the
+  // three names: (A, B, C) -> (A, B, B) -> (A, A, B), then the new one lands
+  // on "qdata0.dat".
+  std::vector<unsigned char> newest, middle;
+  if (!ReadWholeFile(QuickPath(0), newest)) return;
+  const bool hasMiddle = ReadWholeFile(QuickPath(1), middle);
+  // A rotation cut short after its second step left (A, A, B): the older ones
+  // are in place already. (Two saves with equal bytes lose nothing either.)
+  if (hasMiddle && middle == newest) return;
+  if (hasMiddle) WriteFileSafely(QuickPath(2), middle.data(), middle.size());
+  WriteFileSafely(QuickPath(1), newest.data(), newest.size());
+}
+
 void cGameSave::impl::SaveData(const char* path) {
-  sdk::files::MakeDirectories(folder_);
+  PrepareFolder();
   try {
     WriteSaveFile(path, {});
   } catch (const std::exception& e) {
     LogError(e);
     throw std::runtime_error(kSaveFailed);
   }
+}
+
+bool cGameSave::impl::IsOwnFile(const std::string& name) {
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+  };
+  if (name.size() == 10 && name.compare(0, 4, "data") == 0 && digits(4, 2) && name.compare(6, 4, ".dat") == 0)
+    return true;
+  if (name.size() == 10 && name.compare(0, 5, "qdata") == 0 && digits(5, 1) && name.compare(6, 4, ".dat") == 0)
+    return true;
+  return name == "static.dat" || name == "readed.dat" || name == "config.dat";
+}
+
+void cGameSave::impl::PrepareFolder() {
+  sdk::files::MakeDirectories(folder_);
+  RemoveLeftoverTemporaries(folder_, &IsOwnFile);
 }
 
 void cGameSave::impl::BuildBlocks(save_blocks_t& blocks) {
@@ -271,7 +303,7 @@ void cGameSave::impl::ReadBaseFile(const std::string& path,
 }
 
 void cGameSave::impl::SaveBase() {
-  sdk::files::MakeDirectories(folder_);
+  PrepareFolder();
   try {
     WriteBaseFile(staticPath_, [](sdk::stream::stream_out& out) {
       cGameParam::Instance()->SaveStatic(out);
@@ -294,6 +326,7 @@ void cGameSave::impl::SaveBase() {
 }
 
 void cGameSave::impl::LoadBase() {
+  RemoveLeftoverTemporaries(folder_, &IsOwnFile);
   if (sdk::files::IsFile(readedPath_)) {
     try {
       ReadBaseFile(

@@ -25,8 +25,15 @@ class cSaveData;
 //
 // Every file is written to a temporary file in the same folder, flushed and
 // then renamed over the old one, so a failure (or a crash) leaves the old file
-// intact. A load reads and decodes every block before it applies any, so a
-// damaged file changes nothing in the running game.
+// intact; the temporary files a crash leaves ("<own name>.XXXXXX") are
+// removed at start (LoadBase) and before every save. A load reads and
+// decodes every block before it applies any, so a damaged file changes
+// nothing in the running game.
+//
+// The backlog record holds every entry but the newest when that message came
+// in the turn the save was made in (the reading mode), since a load runs the
+// turn again and shows it once more; otherwise (a choice, the map, any other
+// screen) it holds them all.
 //
 // Main thread only.
 class cGameSave {
@@ -48,7 +55,10 @@ public:
   virtual void Load(int slot) = 0;
   // Saves to "qdata0.dat"; only once the new file is complete do the older
   // quick saves move down one ("qdata0" -> "qdata1" -> "qdata2", the oldest
-  // dropped). A failure leaves all three as they were.
+  // dropped), each name replaced by a complete copy at once, and the new one
+  // lands last. A failure leaves all three as they were; a crash at any
+  // moment leaves every quick save but the oldest under one of the names, and
+  // "qdata0.dat" in place whenever it was there before.
   virtual void QuickSave() = 0;
   // LoadData of quick save 0..2.
   virtual void QuickLoad(int n) = 0;

@@ -85,6 +85,15 @@ public:
                            const char* openError, const char* closeError);
 
 private:
+  // Makes the save folder and removes the temporary files a killed save left.
+  void PrepareFolder();
+  // A file of the save folder by its name: "data??.dat" and "qdata?.dat" with
+  // digits, and the three base files.
+  static bool IsOwnFile(const std::string& name);
+  // Copies "qdata1.dat" over "qdata2.dat", then "qdata0.dat" over
+  // "qdata1.dat"; nothing when there is no "qdata0.dat" or "qdata1.dat"
+  // holds the same bytes already.
+  void MoveQuickSavesDown();
   // The blocks of the running game, the snapshot blocks as last taken.
   void BuildBlocks(save_blocks_t& blocks);
   void WriteSaveFile(const std::string& path, const std::function<void()>& beforeReplace);

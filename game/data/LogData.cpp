@@ -14,7 +14,10 @@ const char* const kTag = "LogData";
 
 class cLogData::impl : public cLogData {
 public:
-  void Clear() override { messages.clear(); }
+  void Clear() override {
+    messages.clear();
+    newestInTurn = false;
+  }
 
   void Add(const message_t& message) override {
     if (message.text.empty()) return;
@@ -23,7 +26,10 @@ public:
     if (!copy.code.empty() && copy.code[0] == 'X') copy.code = "XXX";
     messages.push_back(std::move(copy));
     if (messages.size() > static_cast<size_t>(kMaxEntries)) messages.pop_front();
+    newestInTurn = true;
   }
+
+  void MarkTurnStart() override { newestInTurn = false; }
 
   void Get(int index, message_t& out) override {
     if (index < 0 || index >= Count()) {
@@ -37,7 +43,7 @@ public:
 
   void Save(sdk::stream::stream_out& out) override {
     sdk::stream::WriteString(out, kTag);
-    const int32_t n = messages.empty() ? 0 : Count() - 1;
+    const int32_t n = newestInTurn ? Count() - 1 : Count();
     out.Write(&n, sizeof n);
     for (int32_t i = 0; i < n; ++i) {
       const message_t& m = messages[static_cast<size_t>(i)];
@@ -67,10 +73,15 @@ public:
       read->push_back(std::move(m));
       if (read->size() > static_cast<size_t>(kMaxEntries)) read->pop_front();
     }
-    return [this, read] { messages.swap(*read); };
+    return [this, read] {
+      messages.swap(*read);
+      newestInTurn = false;
+    };
   }
 
   std::deque<message_t> messages;
+  // The newest entry came after the turn's snapshot.
+  bool newestInTurn = false;
 };
 
 cLogData* cLogData::Instance() {

@@ -9,8 +9,10 @@
 //
 // Record: tag "LogData" (length byte + bytes), i32 LE count n, then n entries
 // of four strings (name, code, voice, text; length byte + at most 255 bytes).
-// The newest entry is never written: a loaded game shows that message again
-// and adds it once more.
+// The newest entry is left out when it was added after the turn's snapshot
+// (MarkTurnStart): a loaded game runs that turn again, shows the message again
+// and adds it once more. An older newest entry (the question before a choice,
+// the last page before the map) is written, as nothing shows it again.
 //
 // Main thread only.
 class cLogData {
@@ -30,11 +32,17 @@ public:
   // Entry index (0 = oldest); four empty strings when out of range.
   virtual void Get(int index, message_t& out) = 0;
   virtual int Count() = 0;
+  // The run loop's turn has begun (its snapshot was just taken): the entries
+  // so far are older than it.
+  virtual void MarkTurnStart() = 0;
+  // Writes the record: every entry, less the newest when it was added since
+  // the last MarkTurnStart.
   virtual void Save(sdk::stream::stream_out& out) = 0;
-  // Replaces the entries with a record. A wrong tag throws std::runtime_error
-  // "cLogData::impl::Load:101", a record cut short the stream's error; either
-  // way nothing changes. An entry with empty text ends the record; of more
-  // than 100 entries the last 100 are kept.
+  // Replaces the entries with a record (all of them older than the turn). A
+  // wrong tag throws std::runtime_error "cLogData::impl::Load:101", a record
+  // cut short the stream's error; either way nothing changes. An entry with
+  // empty text ends the record; of more than 100 entries the last 100 are
+  // kept.
   virtual void Load(sdk::stream::stream_in& in) = 0;
   // Reads the record as Load does but changes nothing: the function returned
   // applies it (Load is Decode(in)()) and does not throw.

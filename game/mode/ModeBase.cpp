@@ -1,6 +1,7 @@
 #include "mode/ModeBase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "data/Config.h"
+#include "scene/Saturate.h"
 #include "sound/SoundAction.h"
 
 namespace {
@@ -57,8 +59,9 @@ struct cModeBase::impl {
       if (!states[spot].visible) continue;
       const spot_node* shape = Shape(images);
       if (!shape || !shape->image.IsValid()) continue;
-      const int dx = mx - shape->x;
-      const int dy = my - shape->y;
+      // 64 bits: a spot and the pointer may lie anywhere in the range of int.
+      const std::int64_t dx = std::int64_t{mx} - shape->x;
+      const std::int64_t dy = std::int64_t{my} - shape->y;
       if (dx < 0 || dy < 0 || dx >= shape->image.Width() || dy >= shape->image.Height()) continue;
       const sdk::graphic::Image& image = shape->image;
       if (image.Data()[dy * image.Stride() + dx * image.Depth()] != 0) return spot;
@@ -78,8 +81,8 @@ struct cModeBase::impl {
     if (it == spots.end()) return;
     const spot_node* shape = Shape(it->second);
     if (!shape) return;
-    cMainWindow::Instance()->SetMousePos(shape->x + shape->image.Width() / 2,
-                                         shape->y + shape->image.Height() / 2);
+    cMainWindow::Instance()->SetMousePos(SaturatingAdd(shape->x, shape->image.Width() / 2),
+                                         SaturatingAdd(shape->y, shape->image.Height() / 2));
   }
 
   // An arrow key while the screen has focus links and no command came from

@@ -4,6 +4,7 @@
 
 #include "data/GameData.h"
 #include "mode/ModeBase.h"
+#include "scene/Saturate.h"
 #include "strings/Strings.h"
 
 cSpotMapper::cSpotMapper(cModeBase* target) : target_(target) {}
@@ -24,8 +25,8 @@ void cSpotMapper::SetSpotAt(const char* base, int spot, int dx, int dy) {
     if (layer.info.title.empty()) continue;
     for (int state = 0; state < 5; ++state) {
       if (!sdk::strings::EqualsNoCase(layer.info.title, titles[state])) continue;
-      target_->SetSpotImage(static_cast<cModeBase::eState>(state), layer.image, layer.info.x + dx,
-                            layer.info.y + dy, spot);
+      target_->SetSpotImage(static_cast<cModeBase::eState>(state), layer.image,
+                            SaturatingAdd(layer.info.x, dx), SaturatingAdd(layer.info.y, dy), spot);
       break;
     }
   }

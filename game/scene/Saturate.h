@@ -4,20 +4,22 @@
 
 // Integer helpers that clamp instead of wrapping.
 
-// a + b clamped to the range of int.
-inline int SaturatingAdd(int a, int b) {
-  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
-
 // A 64-bit value clamped to the range of int.
 inline int SaturateToInt(std::int64_t v) {
   if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
+
+// The sum of two or more ints (a position plus offsets, say), worked out in
+// 64 bits and clamped to the range of int.
+template <typename... More>
+inline int SaturatingAdd(int a, int b, More... more) {
+  return SaturateToInt(((std::int64_t{a} + std::int64_t{b}) + ... + std::int64_t{more}));
+}
+
+// a - b clamped to the range of int.
+inline int SaturatingSub(int a, int b) { return SaturateToInt(std::int64_t{a} - b); }
 
 // A double truncated toward zero and clamped to the range of int (NaN gives 0).
 inline int SaturateTruncate(double v) {

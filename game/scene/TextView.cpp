@@ -1,14 +1,17 @@
 #include "scene/TextViewImpl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "data/ServiceLinks.h"
+#include "scene/Saturate.h"
 #include "graphic/ImageInfo.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
+#include "debug/LogStream.h"
 #include "screens/DebugWindow.h"
 #include "sound/SoundAction.h"
 
@@ -57,7 +60,7 @@ cTextView::impl::impl() {
       textY = info.y;
       textComposer.lineWidth = info.width;
     } else if (info.title == "name_box") {
-      nameCentreX = info.x + info.width / 2;
+      nameCentreX = SaturatingAdd(info.x, info.width / 2);
       nameTop = info.y;
     } else if (info.title == "wait") {
       waitAnime = cAnime("sys_msg_wait.mng", info.x, info.y);
@@ -65,10 +68,10 @@ cTextView::impl::impl() {
       autoAnime = cAnime("sys_msg_auto.mng", info.x, info.y);
     }
   }
-  textX -= baseX;
-  textY -= baseY;
-  nameCentreX -= nameX;
-  nameTop -= nameY;
+  textX = SaturatingSub(textX, baseX);
+  textY = SaturatingSub(textY, baseY);
+  nameCentreX = SaturatingSub(nameCentreX, nameX);
+  nameTop = SaturatingSub(nameTop, nameY);
   textComposer.lineSpacing = 0;
   namePrinter.lineWidth = 0;
   namePrinter.SetHeight(kFontHeight);
@@ -93,7 +96,7 @@ void cTextView::impl::Layout() {
 
   if (nameShown) {
     const int length = static_cast<int>(message.name.size());
-    namePrinter.Print(nameCentreX - length * kNameByteWidth / 2, nameTop, message.name.c_str());
+    namePrinter.Print(SaturateToInt(nameCentreX - std::int64_t{length} * kNameByteWidth / 2), nameTop, message.name.c_str());
   }
   glyphs.clear();
   if (textShown) {
@@ -112,7 +115,15 @@ bool cTextView::impl::Show(const message_t& shown, bool playVoice, bool read) {
   alreadyRead = read;
   if (!message.voice.empty()) {
     if (!Config.IsVoiceOn(message.voice.c_str())) playVoice = false;
-    if (playVoice) cSoundAction::Instance()->Play(kVoiceChannel, message.voice.c_str(), false);
+    // A voice that cannot play is logged and the page shows silently.
+    if (playVoice) {
+      try {
+        cSoundAction::Instance()->Play(kVoiceChannel, message.voice.c_str(), false);
+      } catch (const std::exception& e) {
+        using sdk::debug::operator<<;
+        sdk::debug::log_stream() << e << std::endl;
+      }
+    }
   }
   typingTimer.Reset();
   return textShown;

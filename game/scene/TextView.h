@@ -33,7 +33,7 @@ public:
   // Lays the message out, plays its voice on channel 3 when playVoice and the
   // settings allow that voice, restarts the typing. True when the message has
   // text. Without a "base" or "name" layer the image copy's error passes on;
-  // a voice that fails to play passes its error on after the layout.
+  // a voice that fails to play is logged and the message shows silently.
   virtual bool Show(const message_t& message, bool playVoice, bool alreadyRead) = 0;
   // Draws the sprites that are due into the box, blends plate and box onto
   // target and, when drawIndicator and there is text, the skip, auto or

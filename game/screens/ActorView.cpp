@@ -1,10 +1,13 @@
 #include "screens/ActorView.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/SystemCommand.h"
 #include "data/GameData.h"
+#include "data/SafeName.h"
+#include "debug/LogStream.h"
 #include "graphic/ImageUtil.h"
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
@@ -83,6 +86,12 @@ void cActorView::LoadPicture() {
   }
   const std::string file = sdk::strings::Format("%s%c%c%ca", rec.base.c_str(), rec.poses[pose], rec.costumes[costume],
                                                 rec.faces[face]);
+  // The table's words are data names: one that would leave the data folder
+  // shows no picture.
+  if (!IsSafeDataName(file)) {
+    sdk::debug::log_stream() << "ERROR: actor picture name leaves the data folder: " << file << std::endl;
+    return;
+  }
   cGameData::Instance()->LoadImage(picture, "image/actor", file.c_str());
   x = kStandX - picture.Width() / 2;
   y = kScreenBottom - picture.Height();

@@ -20,8 +20,10 @@
 // an upper-case letter, the faces running from '0' up to it. Lines of fewer
 // than five fields, and lines whose face code is neither, are skipped. The
 // picture is "image/actor/" BASE POSE COSTUME FACE "a" ".png", standing on
-// the bottom edge centred on x = 200; showing it marks it seen. A missing
-// picture or frame set leaves its error to the script word.
+// the bottom edge centred on x = 200; showing it marks it seen. A picture
+// name that would leave the data folder (see IsSafeDataName) is logged and
+// shows no picture. A missing picture or frame set leaves its error to the
+// script word.
 //
 // Keys: Esc and the right button close ("sys_se04.ogg"), as CANCEL does;
 // each arrow step plays "sys_se14.ogg". Channels 0 to 3 stop on opening.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 
+#include "core/Question.h"
 #include "data/GameParam.h"
 #include "data/SafeFile.h"
 #include "debug/LogStream.h"
@@ -21,17 +22,16 @@ using sdk::gui::ControlKind;
 namespace {
 
 constexpr const char* kEnd = "\r\n";
+// Told when no application opens the text file, before its path.
+constexpr const char* kNoViewer = "version.txt 已写好，但没有程序能打开它。文件在：\n";
 
 cConfigPageVersion::open_hook_t& OpenHook() {
   static cConfigPageVersion::open_hook_t hook;
   return hook;
 }
 
-void Open(const std::string& path) {
-  if (OpenHook())
-    OpenHook()(path);
-  else
-    sdk::gui::OpenWithDesktop(path);
+bool Open(const std::string& path) {
+  return OpenHook() ? OpenHook()(path) : sdk::gui::OpenWithDesktop(path);
 }
 
 // The text up to the NUL that ends the information text.
@@ -141,7 +141,7 @@ std::string cConfigPageVersion::WriteTextFile(const std::string& folder) {
 
 void cConfigPageVersion::ShowTextFile(const std::string& folder) {
   const std::string path = WriteTextFile(folder);
-  if (!path.empty()) Open(path);
+  if (!path.empty() && !Open(path)) ShowErrorMessage(kNoViewer + path);
 }
 
 void cConfigPageVersion::SetOpenHook(open_hook_t hook) { OpenHook() = std::move(hook); }

@@ -23,16 +23,17 @@ public:
   static std::string WriteTextFile(const std::string& folder);
 
   // WriteTextFile into `folder`, then opens the file with the desktop's
-  // viewer when it was written.
+  // viewer when it was written; when no viewer opens it, a message box
+  // (ShowErrorMessage) tells the file's path.
   static void ShowTextFile(const std::string& folder);
-  // Opens a file with the desktop's viewer; failures are logged. Tests
-  // replace it (an empty function restores it).
-  using open_hook_t = std::function<void(const std::string& path)>;
+  // Opens a file with the desktop's viewer and returns true, or logs why not
+  // and returns false. Tests replace it (an empty function restores it).
+  using open_hook_t = std::function<bool(const std::string& path)>;
   static void SetOpenHook(open_hook_t hook);
 
   void OnInitDialog(const sdk::gui::ControlPage& page) override;
-  // 4031 copies the text to the clipboard; 4032 writes "version.txt" into
-  // the save folder and opens it when it was written.
+  // 4031 copies the text to the clipboard; 4032 is ShowTextFile of the save
+  // folder.
   bool OnCommand(int id, int code) override;
   void OnApply() override {}
   void OnHScroll() override {}

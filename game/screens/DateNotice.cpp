@@ -7,6 +7,7 @@
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
 #include "mode/SpotMapper.h"
+#include "scene/Saturate.h"
 #include "screens/DemoScreens.h"
 #include "sound/SoundAction.h"
 
@@ -65,7 +66,8 @@ void cDateNotice::Run(const char* name) {
                            t - kVerticalStart);
     sdk::graphic::BlendBlt(ScreenImage, horizontal.image, horizontal.pos[0], horizontal.pos[1],
                            t - kHorizontalStart, kLineThickness);
-    sdk::graphic::BlendBlt(ScreenImage, trail.image, trail.pos[0] + shift, trail.pos[1] + shift);
+    sdk::graphic::BlendBlt(ScreenImage, trail.image, SaturatingAdd(trail.pos[0], shift),
+                           SaturatingAdd(trail.pos[1], shift));
     sdk::graphic::BlendBlt(ScreenImage, date.image, date.pos[0], date.pos[1]);
     sdk::graphic::BlendBlt(ScreenImage, frame.image, 0, 0);
     Present(ScreenImage, true);

@@ -16,6 +16,7 @@
 #include "mode/ScreenImage.h"
 #include "mode/SpotMapper.h"
 #include "scene/ImageScreen.h"
+#include "scene/Saturate.h"
 #include "sound/SoundAction.h"
 #include "strings/Strings.h"
 
@@ -76,7 +77,7 @@ void cLogMode::Run() {
   int namePos[2] = {0, 0}, nameSize[2] = {0, 0}, textPos[2] = {0, 0}, textSize[2] = {0, 0};
   boxes.GetRect("NAME", namePos, nameSize);
   boxes.GetRect("TEXT", textPos, textSize);
-  const int nameCentre = namePos[0] + nameSize[0] / 2;
+  const int nameCentre = SaturatingAdd(namePos[0], nameSize[0] / 2);
 
   cSpotMapper icons(this);
   icons.Load("sys_log_icon.mng");
@@ -110,9 +111,9 @@ void cLogMode::Run() {
       boxes.SetSpotAt("BOX", spot, box[0], box[1]);
       // Half the name's width estimated at 9.5 pixels a byte.
       const int64_t half = static_cast<int64_t>(std::min<size_t>(message.name.size(), INT32_MAX)) * kTextHeight / 4;
-      printer.Print(static_cast<int>(std::max<int64_t>(box[0] + nameCentre - half, INT32_MIN)), box[1] + namePos[1],
+      printer.Print(SaturateToInt(int64_t{box[0]} + nameCentre - half), SaturatingAdd(box[1], namePos[1]),
                     message.name.c_str());
-      printer.Print(box[0] + textPos[0], box[1] + textPos[1], message.text.c_str());
+      printer.Print(SaturatingAdd(box[0], textPos[0]), SaturatingAdd(box[1], textPos[1]), message.text.c_str());
       int face[2];
       Corner(base, "FACE_%c%d", letter, k, face);
       icons.SetSpotAt(message.code.c_str(), spot, face[0], face[1]);
@@ -136,7 +137,7 @@ void cLogMode::Run() {
     bool rebuild = false;
     while (!rebuild && Update()) {
       sdk::graphic::Copy(frame, page);
-      sdk::graphic::BlendBlt(frame, thumb, bar[0], static_cast<int>(bar[1] + (trackH - thumbH) * top / span));
+      sdk::graphic::BlendBlt(frame, thumb, bar[0], SaturateToInt(bar[1] + (trackH - thumbH) * top / span));
       Present(frame, true);
       const int command = GetCommand();
       if (command == SystemCommand::CANCEL) {

@@ -14,6 +14,7 @@
 #include "mode/SpotMapper.h"
 #include "scene/ImageScreen.h"
 #include "scene/ImageView.h"
+#include "scene/Saturate.h"
 #include "scene/ScreenView.h"
 #include "screens/Notice.h"
 #include "screens/TextTable.h"
@@ -95,8 +96,8 @@ void cMemoryMode::Run(bool choose, bool mustChoose) {
     ClearSpots();
     for (int k = t; k < e; ++k) {
       const int spot = kFirst + k;
-      const int x = ((k - t) % kColumns) * cell[0] + area[0];
-      const int y = ((k - t) / kColumns) * cell[1] + area[1];
+      const int x = SaturateToInt(int64_t{(k - t) % kColumns} * cell[0] + area[0]);
+      const int y = SaturateToInt(int64_t{(k - t) / kColumns} * cell[1] + area[1]);
       const char* name = names[k].c_str();
       labels.SetSpotAt(name, spot, label[0], label[1]);
       const int value = param->Evaluate(name);
@@ -133,11 +134,11 @@ void cMemoryMode::Run(bool choose, bool mustChoose) {
       const int focus = GetFocus() - kFirst;
       if (focus >= 0 && focus < n && !scripts[focus].empty()) {
         printer.Print(infoX, infoY, infos[focus].c_str());
-        sdk::graphic::BlendBlt(ScreenImage, cursor, ((focus - t) % kColumns) * cell[0] + cursorPos[0],
-                               ((focus - t) / kColumns) * cell[1] + cursorPos[1]);
+        sdk::graphic::BlendBlt(ScreenImage, cursor, SaturateToInt(int64_t{(focus - t) % kColumns} * cell[0] + cursorPos[0]),
+                               SaturateToInt(int64_t{(focus - t) / kColumns} * cell[1] + cursorPos[1]));
       }
       sdk::graphic::BlendBlt(ScreenImage, bar, barX,
-                             static_cast<int>(barY + (trackLength - bar.Height()) * t / kMaxTop));
+                             SaturateToInt(barY + (trackLength - bar.Height()) * t / kMaxTop));
       Present(ScreenImage, false);
       const int command = GetCommand();
       const int k = command - kFirst;

@@ -13,6 +13,7 @@
 #include "graphic/blend/Blend.h"
 #include "mode/ScreenImage.h"
 #include "mode/SpotMapper.h"
+#include "scene/Saturate.h"
 
 using sdk::graphic::Image;
 
@@ -81,7 +82,7 @@ void cMenuMode::Run(bool fromMap) {
         const int64_t t = kSlideStart - int64_t{kSlideSpeed} * timer.Elapsed();
         sdk::graphic::Copy(ScreenImage, backdrop);
         for (int i = 0; i < kButtonCount; ++i)
-          sdk::graphic::BlendBlt(ScreenImage, images[i], home[i][0] + static_cast<int>(std::max<int64_t>(t - kSlideStagger * i, 0)), home[i][1]);
+          sdk::graphic::BlendBlt(ScreenImage, images[i], SaturateToInt(home[i][0] + std::max<int64_t>(t - kSlideStagger * i, 0)), home[i][1]);
         Present(ScreenImage, true);
         if (t < 0) break;
       }

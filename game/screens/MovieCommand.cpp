@@ -1,6 +1,7 @@
 // The word "movie": movie FILE [force]. FILE is a path below the data folder
 // (no extension added; a name that would leave the folder is logged and
-// skipped); "force" (any case) as the second argument keeps Esc, Backspace
+// skipped), found as every loose data file is: ASCII letter case ignored and
+// "\" read as "/"; "force" (any case) as the second argument keeps Esc, Backspace
 // and the right button from cancelling. The settings' noOpeningMovie turns
 // the word off.
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "data/SafeName.h"
 #include "debug/LogStream.h"
 #include "files/Files.h"
+#include "pack/LooseFile.h"
 #include "pack/PackStorage.h"
 #include "screens/PlayMovie.h"
 #include "screens/ScreenCommands.h"
@@ -32,7 +34,9 @@ public:
       sdk::debug::log_stream() << "ERROR: movie name leaves the data folder: " << file << std::endl;
       return;
     }
-    const std::string path = sdk::files::Combine(sdk::pack::PackStorage::GetDataFolder(), file);
+    const std::string folder = sdk::pack::PackStorage::GetDataFolder();
+    std::string path = sdk::pack::FindLooseFile(folder, "", file);
+    if (path.empty()) path = sdk::files::Combine(folder, file);  // the player reports it missing
     cPlayMovie::Play(path.c_str(), force);
   }
 };

@@ -10,6 +10,7 @@
 #include "mode/ScreenImage.h"
 #include "mode/SpotMapper.h"
 #include "scene/ImageScreen.h"
+#include "scene/Saturate.h"
 #include "strings/Strings.h"
 
 using sdk::graphic::Image;
@@ -47,7 +48,7 @@ cNotice::cNotice(const kind_t& kind, const char* name, bool animate) : sound_(ki
 
   sdk::graphic::Copy(ScreenImage, cImageScreen::Instance()->GetCurrent());
   sdk::graphic::BlendBlt(ScreenImage, base, 0, 0);
-  sdk::graphic::BlendBlt(ScreenImage, label, labelPos[0] + at[0], labelPos[1] + at[1]);
+  sdk::graphic::BlendBlt(ScreenImage, label, SaturatingAdd(labelPos[0], at[0]), SaturatingAdd(labelPos[1], at[1]));
 }
 
 cNotice::~cNotice() = default;

@@ -13,7 +13,7 @@ class cPlayMovie : public cModeBase {
 public:
   explicit cPlayMovie(bool force);
 
-  // Plays path (a file on disk) with a cPlayMovie of its own.
+  // Plays path (a CP936 path of a file on disk) with a cPlayMovie of its own.
   static void Play(const char* path, bool force);
 
   void Run(const char* path);

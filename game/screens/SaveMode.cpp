@@ -20,6 +20,7 @@
 #include "mode/ScreenFont.h"
 #include "mode/ScreenImage.h"
 #include "mode/SpotMapper.h"
+#include "scene/Saturate.h"
 #include "strings/Strings.h"
 
 using sdk::graphic::Image;
@@ -117,8 +118,8 @@ void cSaveMode::BuildPage(bool save) {
   mapper.GetPos("DATA_TIME", slotDateOffset_);
   mapper.GetImagePos("DATA_PROG", slotProgress_, slotProgressOffset_);
   for (int* offset : {slotChapterOffset_, slotDateOffset_, slotProgressOffset_}) {
-    offset[0] -= origin[0];
-    offset[1] -= origin[1];
+    offset[0] = SaturatingSub(offset[0], origin[0]);
+    offset[1] = SaturatingSub(offset[1], origin[1]);
   }
 
   pageBackground_ = Image(3, 800, 600);
@@ -170,8 +171,8 @@ void cSaveMode::BuildPage(bool save) {
   if (chapter && *chapter) mapper.SetSpot("SAVE", SystemCommand::SAVE);
 
   if (mapper.GetImagePos("NEW", newBadge_, newOffset_)) {
-    newOffset_[0] -= slotPos_[0][0];
-    newOffset_[1] -= slotPos_[0][1];
+    newOffset_[0] = SaturatingSub(newOffset_[0], slotPos_[0][0]);
+    newOffset_[1] = SaturatingSub(newOffset_[1], slotPos_[0][1]);
   }
 }
 
@@ -198,9 +199,11 @@ void cSaveMode::DrawSlot(Image& target, const int slot[2], const info_t& info) {
   printer.SetHeight(kSlotTextHeight);
   printer.SetFace(kScreenFace);
   printer.SetColor(kInk);
-  printer.Print(slot[0] + slotDateOffset_[0], slot[1] + slotDateOffset_[1], info.date.c_str());
-  printer.Print(slot[0] + slotChapterOffset_[0], slot[1] + slotChapterOffset_[1], info.caption.c_str());
-  const int at[2] = {slot[0] + slotProgressOffset_[0], slot[1] + slotProgressOffset_[1]};
+  printer.Print(SaturatingAdd(slot[0], slotDateOffset_[0]), SaturatingAdd(slot[1], slotDateOffset_[1]),
+                info.date.c_str());
+  printer.Print(SaturatingAdd(slot[0], slotChapterOffset_[0]), SaturatingAdd(slot[1], slotChapterOffset_[1]),
+                info.caption.c_str());
+  const int at[2] = {SaturatingAdd(slot[0], slotProgressOffset_[0]), SaturatingAdd(slot[1], slotProgressOffset_[1])};
   DrawBar(target, slotProgress_, at, info.keywordCount);
 }
 
@@ -217,7 +220,8 @@ void cSaveMode::DrawInfo(Image& target, const info_t& info) {
   for (int i = 0; i < cSaveData::kMemories; ++i) {
     if (info.memoriesSeen[i]) ++seen;
     sdk::graphic::BlendBlt(target, info.memoriesSeen[i] ? memoryOn_ : memoryOff_,
-                           memoryPos_[0] + (i / 2) * memoryCell_[0], memoryPos_[1] + (i % 2) * memoryCell_[1]);
+                           SaturateToInt(memoryPos_[0] + std::int64_t{i / 2} * memoryCell_[0]),
+                           SaturateToInt(memoryPos_[1] + std::int64_t{i % 2} * memoryCell_[1]));
   }
   printer.SetHeight(kCountTextHeight);
   printer.Print(memoryTotalPos_[0], memoryTotalPos_[1], sdk::strings::Format("%2d/26", seen).c_str());
@@ -291,7 +295,8 @@ void cSaveMode::Run(bool save) {
     sdk::graphic::BlendBlt(view, frame_, framePos_[0], framePos_[1]);
     const int k = latest - page * kSlotsPerPage;
     if (latest >= 0 && k >= 0 && k < kSlotsPerPage)
-      sdk::graphic::BlendBlt(view, newBadge_, slotPos_[k][0] + newOffset_[0], slotPos_[k][1] + newOffset_[1]);
+      sdk::graphic::BlendBlt(view, newBadge_, SaturatingAdd(slotPos_[k][0], newOffset_[0]),
+                             SaturatingAdd(slotPos_[k][1], newOffset_[1]));
 
     bool rebuild = false;
     while (!rebuild && Update()) {

@@ -98,6 +98,7 @@ public:
     return true;
   }
 
+  std::uint64_t seeks_ = 0;
   int channels_ = 0;
   int rate_ = 0;
   std::uint64_t size_ = 0;
@@ -105,47 +106,133 @@ public:
   std::int32_t loopEnd_ = 0;
 
 private:
+  // The most PCM of a loop kept in memory. A shorter loop is decoded once
+  // and then repeated from memory instead of seeking at every pass.
+  static constexpr std::size_t kKeptLoopBytes = 1u << 16;
+  static constexpr std::size_t kRepeatBytes = 1u << 12;
+
+  enum class wrap_t { on, stalled, failed };
+
   std::uint32_t FrameBytes() const { return static_cast<std::uint32_t>(channels_) * 2; }
 
   // Decodes whole frames into out (n a multiple of the frame size). written
   // counts what was delivered; it stays below n only where a read once meets
-  // the end of the data. False on a decoder failure.
+  // the end of the data or a loop stalls. False on a decoder failure.
   bool Decode(std::uint8_t* out, std::uint32_t n, bool loop, std::uint32_t& written) {
+    const bool ok = loop ? DecodeLooping(out, n, written) : DecodeOnce(out, n, written);
+    if (!ok) recording_ = false;
+    return ok;
+  }
+
+  bool DecodeOnce(std::uint8_t* out, std::uint32_t n, std::uint32_t& written) {
+    recording_ = false;
+    if (kept_) {
+      // The decoder goes to where the loop played from memory stands: after
+      // the last frame delivered, at the loop's end when that closed a pass.
+      kept_ = false;
+      const std::uint32_t into = keptPos_ % keptPass_;
+      const std::uint32_t at = into ? into : keptPass_;
+      ++seeks_;
+      if (ov_pcm_seek(&vorbis_, ogg_int64_t{loopStart_} + at / FrameBytes()) < 0) return false;
+    }
     while (written < n) {
-      if (stalled_) return true;
-      std::uint64_t want = n - written;
-      if (loop && loopEnd_ > 0) {
-        const ogg_int64_t p = ov_pcm_tell(&vorbis_);
-        if (p < 0 || p > loopEnd_) return false;
-        if (p == loopEnd_) {
-          if (!Wrap()) return false;
-          continue;
-        }
-        want = std::min<std::uint64_t>(want, static_cast<std::uint64_t>(loopEnd_ - p) * FrameBytes());
-      }
-      const int length = static_cast<int>(std::min<std::uint64_t>(want, 1u << 30));
-      const long got = ov_read(&vorbis_, reinterpret_cast<char*>(out + written), length, 0, 2, 1, &section_);
+      const long got = ReadPcm(out + written, n - written);
       if (got < 0) return false;
-      if (got == 0) {
-        if (!loop) return true;
-        if (!Wrap()) return false;
-        continue;
-      }
+      if (got == 0) return true;
       written += static_cast<std::uint32_t>(got);
       progress_ = true;
     }
     return true;
   }
 
-  // Back to the loop start; a loop that delivered nothing since the last wrap
-  // stalls instead of spinning.
-  bool Wrap() {
-    if (!progress_) {
-      stalled_ = true;
-      return true;
+  bool DecodeLooping(std::uint8_t* out, std::uint32_t n, std::uint32_t& written) {
+    while (written < n) {
+      if (failed_) return false;
+      if (kept_) {
+        RepeatKept(out + written, n - written);
+        written = n;
+        return true;
+      }
+      std::uint64_t want = n - written;
+      if (loopEnd_ != 0) {
+        const ogg_int64_t p = ov_pcm_tell(&vorbis_);
+        if (p < 0 || p > loopEnd_) return false;
+        if (p == loopEnd_) {
+          const wrap_t wrap = Wrap();
+          if (wrap != wrap_t::on) return wrap == wrap_t::stalled;
+          continue;
+        }
+        want = std::min<std::uint64_t>(want, static_cast<std::uint64_t>(loopEnd_ - p) * FrameBytes());
+      }
+      const long got = ReadPcm(out + written, want);
+      if (got < 0) return false;
+      if (got == 0) {
+        const wrap_t wrap = Wrap();
+        if (wrap != wrap_t::on) return wrap == wrap_t::stalled;
+        continue;
+      }
+      Record(out + written, static_cast<std::size_t>(got));
+      written += static_cast<std::uint32_t>(got);
+      progress_ = true;
+    }
+    return true;
+  }
+
+  long ReadPcm(std::uint8_t* out, std::uint64_t want) {
+    const int length = static_cast<int>(std::min<std::uint64_t>(want, 1u << 30));
+    return ov_read(&vorbis_, reinterpret_cast<char*>(out), length, 0, 2, 1, &section_);
+  }
+
+  // Back to the loop start. A loop that delivered nothing since the last
+  // wrap stalls instead of spinning; a loop recorded whole from its start
+  // plays on from memory; a failed seek fails this and every later looping
+  // read.
+  wrap_t Wrap() {
+    if (!progress_) return wrap_t::stalled;
+    if (recording_) {
+      recording_ = false;
+      kept_ = true;
+      keptPos_ = 0;
+      // Whole passes up to a few KiB, so that a tiny loop repeats in long copies.
+      keptPass_ = static_cast<std::uint32_t>(keptLoop_.size());
+      keptLoop_.resize(std::max<std::size_t>(1, kRepeatBytes / keptPass_) * keptPass_);
+      for (std::size_t at = keptPass_; at < keptLoop_.size(); at += keptPass_)
+        std::memcpy(keptLoop_.data() + at, keptLoop_.data(), keptPass_);
+      return wrap_t::on;
     }
     progress_ = false;
-    return ov_pcm_seek(&vorbis_, loopStart_) >= 0;
+    ++seeks_;
+    if (ov_pcm_seek(&vorbis_, loopStart_) < 0) {
+      failed_ = true;
+      return wrap_t::failed;
+    }
+    keptLoop_.clear();
+    recording_ = !loopTooLong_;
+    return wrap_t::on;
+  }
+
+  // Keeps what a pass from the loop start delivers, while it stays short.
+  void Record(const std::uint8_t* pcm, std::size_t bytes) {
+    if (!recording_) return;
+    if (keptLoop_.size() + bytes > kKeptLoopBytes) {
+      recording_ = false;
+      loopTooLong_ = true;
+      keptLoop_.clear();
+      keptLoop_.shrink_to_fit();
+      return;
+    }
+    keptLoop_.insert(keptLoop_.end(), pcm, pcm + bytes);
+  }
+
+  // Fills out with the kept loop, from where it stands, round and round.
+  void RepeatKept(std::uint8_t* out, std::uint32_t n) {
+    const auto length = static_cast<std::uint32_t>(keptLoop_.size());
+    for (std::uint32_t done = 0; done < n;) {
+      const std::uint32_t piece = std::min(n - done, length - keptPos_);
+      std::memcpy(out + done, keptLoop_.data() + keptPos_, piece);
+      done += piece;
+      keptPos_ = (keptPos_ + piece) % length;
+    }
   }
 
   void Reset() {
@@ -157,8 +244,13 @@ private:
     channels_ = rate_ = 0;
     size_ = 0;
     loopStart_ = loopEnd_ = 0;
+    seeks_ = 0;
     progress_ = true;
-    stalled_ = false;
+    failed_ = false;
+    recording_ = kept_ = loopTooLong_ = false;
+    keptLoop_.clear();
+    keptLoop_.shrink_to_fit();
+    keptPos_ = keptPass_ = 0;
     carryLength_ = carryPos_ = 0;
   }
 
@@ -204,7 +296,16 @@ private:
   int section_ = 0;
   bool open_ = false;
   bool progress_ = true;  // frames delivered since the last wrap (or since Open)
-  bool stalled_ = false;  // a looping read found a loop without frames
+  bool failed_ = false;   // a seek to the loop start failed
+  // The loop kept in memory: recorded from the loop start after a seek there,
+  // and once whole, looping reads repeat it (kept_) from keptPos_ (bytes);
+  // it then holds whole passes of keptPass_ bytes.
+  std::vector<std::uint8_t> keptLoop_;
+  std::uint32_t keptPass_ = 0;
+  bool recording_ = false;
+  bool kept_ = false;
+  bool loopTooLong_ = false;
+  std::uint32_t keptPos_ = 0;
   std::vector<std::uint8_t> carry_ = std::vector<std::uint8_t>(2 * 255);
   std::uint32_t carryLength_ = 0;
   std::uint32_t carryPos_ = 0;
@@ -218,3 +319,4 @@ int cSoundLoader::GetRate() { return impl_->rate_; }
 std::uint64_t cSoundLoader::GetSize() { return impl_->size_; }
 std::int32_t cSoundLoader::GetLoopStart() { return impl_->loopStart_; }
 std::int32_t cSoundLoader::GetLoopEnd() { return impl_->loopEnd_; }
+std::uint64_t cSoundLoader::GetSeekCount() { return impl_->seeks_; }

@@ -13,7 +13,11 @@
 // the loop end (or to the end of the data when there is no "end" tag),
 // continues at the loop start, and never stops by itself. A loop that cannot
 // make progress (start equal to end, a start at the end of the data, a sound
-// without samples) plays what came before it once and then silence.
+// without samples) plays what came before it once and then silence. A loop
+// whose start the decoder cannot seek to (beyond the data, negative), or an
+// end below the start or negative, fails the looping read that meets it and
+// every later one. A short loop (up to 64 KiB of PCM) is decoded once and
+// then repeated from memory, byte for byte as the decoder gives it.
 //
 // Copies share one decoder. A decoder is used by one thread at a time.
 class cSoundLoader {
@@ -43,6 +47,9 @@ public:
   // The loop tags in frames; 0 when absent (or closed).
   std::int32_t GetLoopStart();
   std::int32_t GetLoopEnd();
+  // Seeks of the decoder since Open (each pass of a loop that is not kept in
+  // memory costs one).
+  std::uint64_t GetSeekCount();
 
 private:
   sdk::impl_ptr<impl> impl_;

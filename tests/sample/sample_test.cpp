@@ -313,6 +313,31 @@ struct MemoryFile {
   static long Tell(void* self) { return static_cast<long>(static_cast<MemoryFile*>(self)->pos); }
 };
 
+// An Ogg Vorbis file of the archive, opened for decoding.
+struct Vorbis {
+  explicit Vorbis(const std::string& bytes) : file{&bytes} {
+    const ov_callbacks callbacks = {MemoryFile::Read, MemoryFile::Seek, nullptr, MemoryFile::Tell};
+    open = ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) == 0;
+  }
+  ~Vorbis() {
+    if (open) ov_clear(&vf);
+  }
+  Vorbis(const Vorbis&) = delete;
+  Vorbis& operator=(const Vorbis&) = delete;
+
+  MemoryFile file;
+  OggVorbis_File vf;
+  bool open = false;
+};
+
+// The ending roll plays its music once and runs 230 s: the music lasts it.
+TEST_F(SampleData, EndingMusicLastsTheRoll) {
+  const std::string bytes = Text("sound/bgm", "BGM222.ogg");
+  Vorbis music(bytes);
+  ASSERT_TRUE(music.open);
+  EXPECT_GE(ov_time_total(&music.vf, -1), 230.0);
+}
+
 TEST_F(SampleData, SoundsDecodeAsStereoVorbis) {
   std::vector<std::pair<std::string, std::string>> sounds = {
       {"sound/se", "se_chime.ogg"}, {"sound/se", "se_knock.ogg"}, {"sound/bgm", "bgm_park.ogg"},
@@ -322,10 +347,9 @@ TEST_F(SampleData, SoundsDecodeAsStereoVorbis) {
   for (int n = 1; n <= 14; ++n) sounds.push_back({"sound/se", (n < 10 ? "sys_se0" : "sys_se") + std::to_string(n) + ".ogg"});
   for (const auto& [dir, name] : sounds) {
     const std::string bytes = Text(dir, name);
-    MemoryFile file{&bytes};
-    OggVorbis_File vf;
-    const ov_callbacks callbacks = {MemoryFile::Read, MemoryFile::Seek, nullptr, MemoryFile::Tell};
-    ASSERT_EQ(ov_open_callbacks(&file, &vf, nullptr, 0, callbacks), 0) << name;
+    Vorbis sound(bytes);
+    ASSERT_TRUE(sound.open) << name;
+    OggVorbis_File& vf = sound.vf;
     const vorbis_info* info = ov_info(&vf, -1);
     EXPECT_EQ(info->channels, 2) << name;
     EXPECT_EQ(info->rate, 44100) << name;
@@ -342,7 +366,6 @@ TEST_F(SampleData, SoundsDecodeAsStereoVorbis) {
     } else {
       EXPECT_FALSE(start || end) << name;
     }
-    ov_clear(&vf);
   }
 }
 

@@ -50,6 +50,8 @@ const Glyph kGlyphs[] = {
     {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
     {'.', {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}},
     {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},
+    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
+    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
 };
 
 const Glyph* Find(char c) {
@@ -75,6 +77,14 @@ void DrawText(sdk::graphic::Image& image, int x, int y, const std::string& text,
           for (int dy = 0; dy < scale; ++dy)
             for (int dx = 0; dx < scale; ++dx) Blend(image, left + col * scale + dx, y + row * scale + dy, colour, 1.0);
   }
+}
+
+void DrawOutlinedText(sdk::graphic::Image& image, int x, int y, const std::string& text, const Rgb& colour,
+                      const Rgb& outline, int scale, int width) {
+  for (int dy = -width; dy <= width; ++dy)
+    for (int dx = -width; dx <= width; ++dx)
+      if (dx != 0 || dy != 0) DrawText(image, x + dx, y + dy, text, outline, scale);
+  DrawText(image, x, y, text, colour, scale);
 }
 
 }  // namespace samplegen

@@ -23,9 +23,20 @@ Image TextImage(const std::string& text, const Rgb& colour, int scale) {
   return image;
 }
 
-ImageSet CentredText(const std::string& text, const Rgb& colour, int scale, int y, const std::string& title) {
-  Image image = TextImage(text, colour, scale);
+ImageSet Centred(const Image& image, int y, const std::string& title) {
   return MakeLayer(image, (kScreenWidth - image.Width()) / 2, y, title);
+}
+
+ImageSet CentredText(const std::string& text, const Rgb& colour, int scale, int y, const std::string& title) {
+  return Centred(TextImage(text, colour, scale), y, title);
+}
+
+// Text ringed in dark blue, readable over the pale sun of the ending's dusk.
+ImageSet CentredCredit(const std::string& text, int y) {
+  constexpr int kScale = 4, kRing = 2;
+  Image image(4, TextWidth(text, kScale) + 2 * kRing + 2, TextHeight(kScale) + 2 * kRing + 2);
+  DrawOutlinedText(image, kRing + 1, kRing + 1, text, Hex(0xf0f0ff), Hex(0x141a38), kScale, kRing);
+  return Centred(image, y, text);
 }
 
 Image Backdrop(unsigned top, unsigned bottom) {
@@ -111,15 +122,52 @@ Image ViewerPicture(const std::string& who, int face, char costume, char pose, b
   return picture;
 }
 
-std::vector<float> Bell(double frequency, double seconds) {
-  std::vector<float> pcm(static_cast<size_t>(seconds * kRate));
+// A bell of `seconds` at `rate` Hz: the tone and a slightly sharp octave,
+// dying away by e^-decay per second.
+std::vector<float> Bell(double frequency, double seconds, double decay = 4.0, int rate = kRate) {
+  std::vector<float> pcm(static_cast<size_t>(seconds * rate));
   for (size_t i = 0; i < pcm.size(); ++i) {
-    const double t = double(i) / kRate;
-    const double envelope = std::exp(-4.0 * t) * std::min(1.0, t * 200);
+    const double t = double(i) / rate;
+    const double envelope = std::exp(-decay * t) * std::min(1.0, t * 200);
     pcm[i] = static_cast<float>(0.4 * envelope *
                                 (std::sin(2 * kPi * frequency * t) + 0.3 * std::sin(2 * kPi * 2.01 * frequency * t)));
   }
   return pcm;
+}
+
+// Adds `gain` x note into music from second `at` on, cut at the music's end.
+void AddNote(std::vector<float>& music, const std::vector<float>& note, double at, float gain, int rate) {
+  const size_t start = static_cast<size_t>(at * rate);
+  for (size_t i = 0; i < note.size() && start + i < music.size(); ++i) music[start + i] += gain * note[i];
+}
+
+// The ending's music, longer than the roll's 230 s: phrases of 12 s, each an
+// arpeggio of half-second bells over one chord of C - Am - F - G with a bass
+// bell every 3 s, a high answer in every fourth phrase; from 230 s it fades
+// out. 22.05 kHz keeps the file and its encoding small.
+std::vector<float> EndingMusic() {
+  constexpr int kMusicRate = kEndingMusicRate;
+  constexpr double kSeconds = 232, kPhrase = 12, kBeat = 0.5, kFadeFrom = 230;
+  static const double kChords[4][3] = {
+      {261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63}, {196.00, 246.94, 293.66}};
+  static const int kPattern[6] = {0, 1, 2, 3, 2, 1};  // 3 is the root an octave up
+  std::vector<float> music(static_cast<size_t>(kSeconds * kMusicRate), 0.0f);
+  for (int phrase = 0; phrase * kPhrase < kSeconds; ++phrase) {
+    const double* chord = kChords[phrase % 4];
+    const double start = phrase * kPhrase;
+    for (int beat = 0; beat < kPhrase / kBeat; ++beat) {
+      const int step = kPattern[beat % 6];
+      const double hz = step == 3 ? 2 * chord[0] : chord[step];
+      AddNote(music, Bell(hz, 1.5, 4.0, kMusicRate), start + beat * kBeat, 0.5f, kMusicRate);
+      if (beat % 6 == 0) AddNote(music, Bell(chord[0] / 2, 3.2, 1.2, kMusicRate), start + beat * kBeat, 0.45f, kMusicRate);
+      if (phrase % 4 == 3 && beat % 4 == 2)
+        AddNote(music, Bell(chord[beat / 4 % 3] * 2, 1.2, 5.0, kMusicRate), start + beat * kBeat + 0.25, 0.25f,
+            kMusicRate);
+    }
+  }
+  for (size_t i = static_cast<size_t>(kFadeFrom * kMusicRate); i < music.size(); ++i)
+    music[i] *= static_cast<float>((kSeconds - double(i) / kMusicRate) / (kSeconds - kFadeFrom));
+  return music;
 }
 
 }  // namespace
@@ -159,7 +207,7 @@ std::vector<ImageSet> MakeEndingRoll() {
   std::vector<ImageSet> roll;
   int y = 0;
   for (const char* line : kLines) {
-    if (*line) roll.push_back(CentredText(line, Hex(0xf0f0ff), 4, y, line));
+    if (*line) roll.push_back(CentredCredit(line, y));
     y += 90;
   }
   return roll;
@@ -241,15 +289,7 @@ std::vector<demo_sound_t> MakeDemoSounds() {
     std::snprintf(name, sizeof name, "sound/se/logo_%02d.ogg", n);
     sounds.push_back({name, Bell(440.0 * std::pow(2.0, n / 12.0), 1.2)});
   }
-  // The ending's music: a slow arpeggio, twelve seconds.
-  static const double kNotes[] = {261.63, 329.63, 392.00, 523.25, 392.00, 329.63};
-  std::vector<float> music(static_cast<size_t>(12 * kRate), 0.0f);
-  for (int beat = 0; beat < 24; ++beat) {
-    const std::vector<float> note = Bell(kNotes[beat % 6] * (beat >= 12 ? 0.75 : 1.0), 1.5);
-    const size_t start = static_cast<size_t>(beat * kRate / 2);
-    for (size_t i = 0; i < note.size() && start + i < music.size(); ++i) music[start + i] += 0.6f * note[i];
-  }
-  sounds.push_back({"sound/bgm/BGM222.ogg", music});
+  sounds.push_back({"sound/bgm/BGM222.ogg", EndingMusic(), kEndingMusicRate});
   return sounds;
 }
 

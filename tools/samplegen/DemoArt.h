@@ -27,10 +27,13 @@ std::vector<sdk::graphic::ImageSet> MakeActorsScreen();
 std::vector<std::pair<std::string, sdk::graphic::Image>> MakeViewerPictures();
 
 // sound/se/logo_00.ogg .. logo_15.ogg: a bell each, a semitone apart.
-// sound/bgm/BGM222.ogg: the ending's music, a slow arpeggio (mono, 44.1 kHz).
+// sound/bgm/BGM222.ogg: the ending's music, a slow arpeggio lasting the whole
+// roll (232 s, mono, kEndingMusicRate Hz).
+constexpr int kEndingMusicRate = 22050;
 struct demo_sound_t {
   std::string path;
-  std::vector<float> pcm;
+  std::vector<float> pcm;  // mono
+  int rate = 44100;        // Hz
 };
 std::vector<demo_sound_t> MakeDemoSounds();
 

@@ -29,11 +29,11 @@ ImageSet Geometry(int x, int y, int w, int h, const std::string& title) {
   return MakeLayer(Image(1, w, h), x, y, title);
 }
 
-// The whole screen: a dark veil with a title.
+// The whole screen with a panel and a title, without alpha: it covers the
+// screen beneath entirely.
 Image Backdrop(const std::string& title) {
-  Image img(4, kScreenWidth, kScreenHeight);
+  Image img(3, kScreenWidth, kScreenHeight);
   FillAll(img, Solid(Hex(0x080a18)));
-  for (int i = 0; i < img.Width() * img.Height(); ++i) img.Data()[i * 4] = 210;
   Fill(img, RoundRect(40, 60, 760, 590, 14), Solid(kPanel), 0.6);
   DrawText(img, 60, 24, title, kInk, 3);
   return img;
@@ -61,10 +61,10 @@ Image CursorRing(int size, const Rgb& colour) {
   return img;
 }
 
-// A five-pointed star of radius r.
-Sdf Star(double cx, double cy, double r) {
+// A five-pointed star of radius r, turned by `turn` radians.
+Sdf Star(double cx, double cy, double r, double turn = 0) {
   return [=](double x, double y) {
-    const double a = std::atan2(y - cy, x - cx);
+    const double a = std::atan2(y - cy, x - cx) - turn;
     const double d = std::hypot(x - cx, y - cy);
     const double edge = r * (0.55 + 0.45 * std::cos(5 * a));
     return d - edge;
@@ -158,10 +158,15 @@ std::vector<ImageSet> MakeNotice(const std::string& title) {
   const int iconX = 210, iconY = 250;
   layers.push_back(Geometry(iconX, iconY, kItemIcon, kItemIcon, "ICON"));
   layers.push_back(Geometry(300 - kLabelX, 270 - kLabelY, 1, 1, "LABEL"));
+  // Frame 0, which a still notice shows throughout, is a whole plate with its
+  // star; the later frames turn the star gold inside a widening flash.
   for (int k = 0; k < 8; ++k) {
     Image frame(4, kItemIcon, kItemIcon);
-    const double c = kItemIcon / 2.0;
-    Fill(frame, Star(c, c, 4 + 3.5 * k), Solid(Mix(kInk, kGold, k / 7.0)));
+    const double c = kItemIcon / 2.0, t = k / 7.0;
+    Fill(frame, Circle(c, c, c - 2), Solid(Mix(kPanel, kGold, 0.25 * t)));
+    Fill(frame, Ring(c, c, c - 3, 1.5), Solid(kGold));
+    if (k > 0) Fill(frame, Ring(c, c, 6 + 3.5 * k, 2.0), Solid(Hex(0xffffff)), 1.0 - t * 0.8);
+    Fill(frame, Star(c, c, c - 8, 0.15 * k), Solid(Mix(kInk, kGold, t)));
     layers.push_back(MakeLayer(frame, iconX, iconY, "ICON" + std::to_string(k)));
   }
   return layers;

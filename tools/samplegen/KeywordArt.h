@@ -38,7 +38,8 @@ std::vector<sdk::graphic::ImageSet> MakeMemoryList();
 // and "EMPTY".
 std::vector<sdk::graphic::ImageSet> MakeItemIcons(const std::vector<item_t>& items, unsigned hue, bool plates);
 std::vector<sdk::graphic::ImageSet> MakeItemLabels(const std::vector<item_t>& items);
-// The notice: a panel, the icon's place and eight frames of a growing star.
+// The notice: a panel, the icon's place and eight frames: a plate with its
+// star, which then turns gold in a widening flash.
 std::vector<sdk::graphic::ImageSet> MakeNotice(const std::string& title);
 std::vector<sdk::graphic::ImageSet> MakeKestraFrames();
 

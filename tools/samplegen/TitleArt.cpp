@@ -68,7 +68,8 @@ Image Visual(int n, int v) {
   FillAll(img, VerticalGradient(0, colour, kScreenHeight, Mix(colour, Hex(0x000000), 0.6)));
   Fill(img, Circle(400 + 120 * v, 260, 120 + 10 * n), Solid(Mix(colour, Hex(0xffffff), 0.5)));
   const std::string label = "EVENT " + Two(n) + (v == 0 ? " A" : " B");
-  DrawText(img, (kScreenWidth - TextWidth(label, 5)) / 2, 480, label, kInk, 5);
+  // At the top, clear of the message window, ringed to read over the disc.
+  DrawOutlinedText(img, (kScreenWidth - TextWidth(label, 5)) / 2, 40, label, kInk, Hex(0x101020), 5, 2);
   return img;
 }
 
@@ -131,40 +132,41 @@ std::vector<ImageSet> MakeTitleStar() {
 std::vector<ImageSet> MakeMap() {
   std::vector<ImageSet> layers;
   Image base = Screen(Hex(0x183020), Hex(0x0c1810), "NIGHT WALK");
-  Fill(base, Capsule(kPlaces[0][0] + 40, kPlaces[0][1] + 40, kPlaces[1][0] + 40, kPlaces[1][1] + 40, 6),
-       Solid(Hex(0x806040)));
-  Fill(base, Capsule(kPlaces[1][0] + 40, kPlaces[1][1] + 40, kPlaces[2][0] + 40, kPlaces[2][1] + 40, 6),
-       Solid(Hex(0x806040)));
-  layers.push_back(MakeLayer(base, 0, 0, "BASE"));
-  const char* names[] = {"PARK", "LAKE", "HILL"};
-  const Rgb colours[] = {Hex(0x40a060), Hex(0x4070c0), Hex(0xa07040)};
-  for (int i = 0; i < 3; ++i) {
-    const int x = kPlaces[i][0], y = kPlaces[i][1];
-    const std::string title = names[i];
-    Image mask(1, kPlaceSize, kPlaceSize);
-    Fill(mask, Circle(40, 40, 38), Solid(Hex(0xffffff)));
-    Image normal(4, kPlaceSize, kPlaceSize), active(4, kPlaceSize, kPlaceSize);
-    Fill(normal, Circle(40, 40, 38), Solid(colours[i]));
-    Fill(active, Circle(40, 40, 38), Solid(kGold));
-    DrawText(normal, (kPlaceSize - TextWidth(title, 2)) / 2, 33, title, kInk, 2);
-    DrawText(active, (kPlaceSize - TextWidth(title, 2)) / 2, 33, title, kDark, 2);
-    layers.push_back(MakeLayer(mask, x, y, title + "#mask"));
-    layers.push_back(MakeLayer(normal, x, y, title + "#normal"));
-    layers.push_back(MakeLayer(active, x, y, title + "#active"));
-    layers.push_back(MakeLayer(Image(1, 1, 1), x + 50, y - 20, title));
+  // A crescent moon, a few stars and the dark line of the hills.
+  Fill(base, Subtract(Circle(690, 90, 34), Circle(676, 80, 30)), Solid(Hex(0xf0f0d0)));
+  for (int i = 0; i < 24; ++i) {
+    const int x = 30 + (i * 173) % 740, y = 80 + (i * 59) % 90;
+    if (x < 640) Fill(base, Circle(x, y, 1.2 + i % 3 * 0.6), Solid(Hex(0xfff8e0)), 0.8);
   }
+  Fill(base, Union(Ellipse(160, 640, 320, 150), Ellipse(600, 660, 360, 170)), Solid(Hex(0x081008)));
+  layers.push_back(MakeLayer(base, 0, 0, "BASE"));
+  for (int n = 1; n <= 3; ++n)
+    for (int k = 1; k <= n; ++k)
+      layers.push_back(MakeLayer(Image(1, 1, 1), kMapSlots[n - 1][k - 1][0], kMapSlots[n - 1][k - 1][1],
+                                 "POS" + std::to_string(k) + "on" + std::to_string(n)));
   AddButton(layers, "CANCEL", "TITLE", kMapCancelX, kMapCancelY, kMapCancelW, kMapCancelH);
   return layers;
 }
 
-std::vector<ImageSet> MakeMapStar() {
-  std::vector<ImageSet> frames;
-  for (int f = 0; f < 3; ++f) {
-    Image img(4, 24, 24);
-    Fill(img, Circle(12, 12, 4 + 3 * f), Solid(kGold), 1.0 - 0.25 * f);
-    frames.push_back(MakeLayer(img, 0, 0, "4"));
+std::vector<ImageSet> MakeMapIcons() {
+  std::vector<ImageSet> layers;
+  const char* names[] = {"PARK", "LAKE", "HILL"};
+  const Rgb colours[] = {Hex(0x40a060), Hex(0x4070c0), Hex(0xa07040)};
+  for (int i = 0; i < 3; ++i) {
+    const std::string title = names[i];
+    const double c = kPlaceSize / 2.0;
+    Image mask(1, kPlaceSize, kPlaceSize);
+    Fill(mask, Circle(c, c, c - 2), Solid(Hex(0xffffff)));
+    Image normal(4, kPlaceSize, kPlaceSize), active(4, kPlaceSize, kPlaceSize);
+    Fill(normal, Circle(c, c, c - 2), Solid(colours[i]));
+    Fill(active, Circle(c, c, c - 2), Solid(kGold));
+    DrawText(normal, (kPlaceSize - TextWidth(title, 2)) / 2, 33, title, kInk, 2);
+    DrawText(active, (kPlaceSize - TextWidth(title, 2)) / 2, 33, title, kDark, 2);
+    layers.push_back(MakeLayer(mask, 0, 0, title + "#mask"));
+    layers.push_back(MakeLayer(normal, 0, 0, title + "#normal"));
+    layers.push_back(MakeLayer(active, 0, 0, title + "#active"));
   }
-  return frames;
+  return layers;
 }
 
 std::vector<gallery_picture_t> MakeGalleryPictures() {

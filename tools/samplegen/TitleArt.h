@@ -21,14 +21,15 @@ std::vector<sdk::graphic::ImageSet> MakeTitle();
 // "sys_title_star.mng": a twinkling star, frames at (0, 0).
 std::vector<sdk::graphic::ImageSet> MakeTitleStar();
 
-// "sys_map.mng": "BASE", the places PARK, LAKE, HILL (state layers and a
-// plain anchor layer each, kPlaceSize square at kPlaces), "CANCEL".
-// "map_star.mng": the places' icon animation.
+// The map in its ICON form. "sys_map.mng": "BASE", "CANCEL" and the anchor
+// "POS<k>on<n>" of the k-th of n places shown, at kMapSlots[n - 1][k - 1].
+// "sys_map_icon.mng": the places PARK, LAKE, HILL (mask, normal, active),
+// kPlaceSize square at (0, 0).
 constexpr int kPlaceSize = 80;
-constexpr int kPlaces[3][2] = {{140, 300}, {380, 180}, {600, 360}};
+constexpr int kMapSlots[3][3][2] = {{{360, 260}}, {{200, 280}, {520, 280}}, {{140, 300}, {380, 180}, {600, 360}}};
 constexpr int kMapCancelX = 640, kMapCancelY = 540, kMapCancelW = 140, kMapCancelH = 40;
 std::vector<sdk::graphic::ImageSet> MakeMap();
-std::vector<sdk::graphic::ImageSet> MakeMapStar();
+std::vector<sdk::graphic::ImageSet> MakeMapIcons();
 
 // The picture gallery: entries "bg01" (3 backgrounds) and "ev01".."ev12"
 // (2 visuals each).

@@ -127,7 +127,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   for (const auto& picture : MakeViewerPictures())
     WritePng(out / "image/actor" / (picture.first + ".png"), picture.second);
   for (const demo_sound_t& sound : MakeDemoSounds()) {
-    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, 44100);
+    const std::vector<unsigned char> ogg = ogg::EncodeVorbis(sound.pcm, 1, sound.rate);
     WriteFile(out / sound.path, ogg.data(), ogg.size());
   }
 
@@ -142,7 +142,7 @@ void Generate(const fs::path& scripts, const fs::path& out) {
   WriteFrameSet(system / "sys_title.mng", kScreenWidth, kScreenHeight, MakeTitle());
   WriteFrameSet(system / "sys_title_star.mng", kScreenWidth, kScreenHeight, MakeTitleStar());
   WriteFrameSet(system / "sys_map.mng", kScreenWidth, kScreenHeight, MakeMap());
-  WriteFrameSet(system / "map_star.mng", kScreenWidth, kScreenHeight, MakeMapStar());
+  WriteFrameSet(system / "sys_map_icon.mng", kScreenWidth, kScreenHeight, MakeMapIcons());
   for (const gallery_picture_t& picture : MakeGalleryPictures())
     WritePng(out / picture.folder / (picture.name + ".png"), picture.image);
   WriteFrameSet(system / "sys_cg.mng", kScreenWidth, kScreenHeight, MakeCgGallery());

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "debug/ErrorBase.h"
+#include "debug/ErrorContext.h"
 #include "debug/LogSink.h"
 #include "strings/CodePage.h"
 
@@ -175,7 +176,10 @@ std::ostream& log_stream() {
 
 std::ostream& operator<<(std::ostream& os, const std::exception& e) {
   os << "ERROR: " << TypeName(typeid(e)) << "(" << e.what() << ")" << std::endl;
-  if (const auto* error = dynamic_cast<const error_base*>(&e)) error->Dump(os);
+  std::ostringstream own;  // the error's own detail lines
+  if (const auto* error = dynamic_cast<const error_base*>(&e)) error->Dump(own);
+  os << own.str() << std::flush;
+  WriteContext(os, e, own.str());
   return os;
 }
 

@@ -32,7 +32,8 @@ std::ostream& log_stream();
 
 // Writes one error record to `os`:
 //   "ERROR: <qualified dynamic type name>(<what>)" and std::endl,
-// then, for an error_base, its Dump detail lines. Returns `os`.
+// then, for an error_base, its Dump detail lines, then its context lines
+// (ErrorContext.h). Returns `os`.
 std::ostream& operator<<(std::ostream& os, const std::exception& e);
 
 }  // namespace sdk::debug

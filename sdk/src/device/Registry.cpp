@@ -1,5 +1,6 @@
 #include "device/Registry.h"
 
+#include <cstdlib>
 #include <limits>
 
 #include "device/SystemSource.h"
@@ -7,10 +8,84 @@
 
 namespace sdk::device {
 
+namespace {
+
+// The root-name table, searched in this order.
+struct root_name_t {
+  const char* name;
+  HKEY root;
+};
+constexpr root_name_t kRootNames[] = {
+    {"HKCR", HKEY_CLASSES_ROOT},
+    {"HKCU", HKEY_CURRENT_USER},
+    {"HKLM", HKEY_LOCAL_MACHINE},
+    {"HKCC", HKEY_CURRENT_CONFIG},
+    {"HKU", HKEY_USERS},
+    {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+    {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+    {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
+    {"HKEY_USERS", HKEY_USERS},
+};
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+HKEY Registry::FindRoot(const char* name) {
+  for (const root_name_t& entry : kRootNames)
+    if (strings::EqualsNoCase(name ? name : "", entry.name)) return entry.root;
+  return HKEY_NONE;
+}
+
+HKEY Registry::ParseRoot(std::string& path) {
+  std::string token = strings::CutToken(path, "\\:");
+  if (!token.empty()) return FindRoot(token.c_str());
+  token = strings::CutToken(path, "\\");
+  if (!strings::EqualsNoCase(token, "REGISTRY")) return FindRoot(token.c_str());
+  token = strings::CutToken(path, "\\");
+  if (strings::EqualsNoCase(token, "Machine")) return HKEY_LOCAL_MACHINE;
+  if (strings::EqualsNoCase(token, "User")) return HKEY_USERS;
+  return FindRoot(token.c_str());
+}
+
+std::string Registry::RootFolder(HKEY root) {
+  switch (root) {
+    case HKEY_LOCAL_MACHINE: return "/";
+    case HKEY_CURRENT_CONFIG: return "/sys";
+    case HKEY_USERS: return "/home";
+    case HKEY_CLASSES_ROOT: return "/usr/share/mime";
+    case HKEY_CURRENT_USER: {
+      const std::string config = Variable("XDG_CONFIG_HOME");
+      if (!config.empty() && config[0] == '/') return config;
+      const std::string home = Variable("HOME");
+      return home.empty() ? "" : home + "/.config";
+    }
+    default: return "";
+  }
+}
+
 bool Registry::Open(const std::string& path) {
+  std::string rest = path;
+  const HKEY root = ParseRoot(rest);
+  return OpenKey(root, rest);
+}
+
+bool Registry::OpenKey(HKEY root, const std::string& subkey) {
   Close();
-  if (path.empty() || SystemSource::Instance().ListFolder(path).empty()) return false;
-  m_path = path;
+  std::string folder = RootFolder(root);
+  if (folder.empty()) return false;
+  for (const std::string& level : strings::Split(subkey, "\\/")) {
+    if (level.empty()) continue;
+    if (level == "." || level == "..") return false;
+    if (folder.back() != '/') folder += '/';
+    folder += level;
+  }
+  if (SystemSource::Instance().ListFolder(folder).empty()) return false;
+  m_path = folder;
   return true;
 }
 

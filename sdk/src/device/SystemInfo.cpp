@@ -62,7 +62,7 @@ VideoInfo::VideoInfo() {
     if (entry.size() <= 4 || entry.compare(0, 4, "card") != 0 ||
         entry.find_first_not_of("0123456789", 4) != std::string::npos)
       continue;
-    if (device.Open(root + "/" + entry + "/device")) break;
+    if (device.OpenKey(HKEY_LOCAL_MACHINE, "sys\\class\\drm\\" + entry + "\\device")) break;
   }
   dacType = strings::FromUtf8(source.GetRendererName());
   if (!device.IsOpen()) return;
@@ -72,8 +72,8 @@ VideoInfo::VideoInfo() {
   adapter = strings::FromUtf8(strings::Trim(std::string(VendorName(vendor)) + " " + driver));
   const std::string id = device.GetString("device");
   if (!vendor.empty() && !id.empty()) chipType = WithoutHexPrefix(vendor) + ":" + WithoutHexPrefix(id);
-  const std::uint64_t vram = device.GetQword("mem_info_vram_total");
-  if (vram != 0) memory = NumberToString(vram >> 20) + " MB";
+  // A device that does not tell its video memory reads as 0 MB.
+  memory = NumberToString(device.GetQword("mem_info_vram_total") >> 20) + " MB";
 }
 
 std::string FormatByteSize(std::uint64_t bytes) {

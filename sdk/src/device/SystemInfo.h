@@ -21,13 +21,14 @@ class SystemInfo {
 class VideoInfo {
  public:
   // The first DRM card under "/sys/class/drm" ("card0", "card1", ...) whose
-  // device folder reads.
+  // device key (HKEY_LOCAL_MACHINE "sys\class\drm\cardN\device") opens;
+  // without one, every field but dacType stays empty.
   VideoInfo();
 
   std::string adapter;   // vendor and kernel driver ("Intel i915")
   std::string chipType;  // PCI vendor and device ids ("8086:3e9b")
   std::string dacType;   // SDL's renderer of the game window ("opengl")
-  std::string memory;    // video memory in whole MB ("8192 MB") where the driver tells it
+  std::string memory;    // video memory in whole MB ("8192 MB"); "0 MB" where the driver does not tell it
 };
 
 // A byte count with two decimals and a unit: while the value is at least

@@ -14,6 +14,7 @@
 #include "device/ComPtr.h"
 #include "directx/MovieFrame.h"
 #include "directx/MovieState.h"
+#include "strings/CodePage.h"
 
 namespace sdk {
 template <>
@@ -115,9 +116,12 @@ struct DShow::impl {
     }
   }
 
+  // file is CP936, as every path of the SDK; the file system and GStreamer
+  // take its UTF-8 form.
   void Build(const std::string& file) {
+    const std::string native = strings::ToFileSystemPath(file);
     struct stat info {};
-    if (file.empty() || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (native.empty() || ::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
       throw movie_error(kNotFound, "no movie file " + file);
     GError* error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
@@ -146,7 +150,7 @@ struct DShow::impl {
     g_object_set(graph.Get(), "audio-sink", audio, nullptr);
     gst_object_unref(audio);
 
-    gchar* uri = gst_filename_to_uri(file.c_str(), &error);
+    gchar* uri = gst_filename_to_uri(native.c_str(), &error);
     if (!uri) {
       std::string text = error ? error->message : "";
       g_clear_error(&error);

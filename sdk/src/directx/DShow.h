@@ -24,8 +24,8 @@ class DShow {
   static constexpr int kMovieWidth = 800;
   static constexpr int kMovieHeight = 600;
 
-  // Closes what is open, then prepares file (a path on disk) paused on its
-  // first frame. False when it cannot be played: a missing file, a missing
+  // Closes what is open, then prepares file (a CP936 path on disk, "\" read
+  // as "/", like every path of the SDK) paused on its first frame. False when it cannot be played: a missing file, a missing
   // decoder, a damaged stream; the failure is written to the diagnostic log
   // as an sdk::debug::directx_error "DShow::impl::Open:76" and everything
   // built is released. owner is the window the movie is shown in.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <mutex>
 
 #include "directx/SoundBuffer.h"
 #include "directx/SoundMixer.h"
@@ -61,6 +62,10 @@ void DSound::Unbind() {
   impl& d = impl::Instance();
   if (d.device != 0) SDL_PauseAudioDevice(d.device, 1);
   SoundBuffer::ReleaseAll();
+  if (d.mixer) {
+    std::lock_guard<std::mutex> lock(d.mixer->Mutex());
+    d.mixer->DropFades();
+  }
   d.bound = nullptr;
 }
 

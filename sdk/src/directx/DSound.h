@@ -23,7 +23,8 @@ class DSound {
   // bound (to any window).
   static void Bind(gui::WindowHandle window);
   // Pauses the output, releases every live SoundBuffer (SoundBuffer::ReleaseAll)
-  // and leaves the device unbound. Runs whether bound or not.
+  // without their fade-outs and leaves the device unbound. Runs whether bound
+  // or not.
   static void Unbind();
   // True while bound.
   static bool IsBound();

@@ -46,11 +46,7 @@ SoundBuffer::~SoundBuffer() {
     std::lock_guard<std::mutex> lock(live.mutex);
     live.buffers.erase(this);
   }
-  if (mixer_) {
-    std::lock_guard<std::mutex> lock(mixer_->Mutex());
-    if (voice_) mixer_->Remove(voice_.get());
-    voice_.reset();
-  }
+  Release();
 }
 
 bool SoundBuffer::Create(std::uint16_t channels, std::uint16_t bits, std::uint16_t rate,
@@ -87,7 +83,7 @@ void SoundBuffer::Release() {
   if (!mixer_) return;
   std::lock_guard<std::mutex> lock(mixer_->Mutex());
   if (!voice_) return;
-  voice_->playing = false;
+  mixer_->CutOff(*voice_);
   mixer_->Remove(voice_.get());
   voice_.reset();
 }
@@ -97,13 +93,14 @@ void SoundBuffer::Play(bool loop) {
   std::lock_guard<std::mutex> lock(mixer_->Mutex());
   if (!voice_) return;
   voice_->loop = loop;
+  if (!voice_->playing) mixer_->Resume(*voice_);
   voice_->playing = true;
 }
 
 void SoundBuffer::Stop() {
   if (!mixer_) return;
   std::lock_guard<std::mutex> lock(mixer_->Mutex());
-  if (voice_) voice_->playing = false;
+  if (voice_) mixer_->CutOff(*voice_);
 }
 
 bool SoundBuffer::IsPlaying() const {
@@ -170,6 +167,7 @@ SoundBuffer::Lock::~Lock() {
   std::lock_guard<std::mutex> lock(mixer_->Mutex());
   std::memcpy(voice_->data.data() + offset_, region1_, length1_);
   if (length2_) std::memcpy(voice_->data.data(), region2_, length2_);
+  ++voice_->changes;
 }
 
 }  // namespace sdk::directx

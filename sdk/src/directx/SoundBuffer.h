@@ -66,12 +66,17 @@ class SoundBuffer {
   // bytes outside 4..0x0FFFFFFF, or no memory), leaving the buffer empty.
   bool Create(std::uint16_t channels, std::uint16_t bits, std::uint16_t rate,
               std::uint32_t bytes);
-  // Stops and releases the buffer; it is empty afterwards.
+  // Stops and releases the buffer; it is empty afterwards. A buffer that
+  // was playing fades out as after Stop.
   void Release();
   // Plays from the current position, once or looping over the whole buffer.
-  // Playing once stops at the end with the position back at 0.
+  // Playing once stops at the end with the position back at 0. Played again
+  // right after a Stop, with its data and position unchanged, it goes on
+  // without a fade.
   void Play(bool loop);
-  // Stops; the position stays.
+  // Stops at once (IsPlaying false, the position stays); what it was about
+  // to play fades out over about 5 ms from a copy (SoundMixer::CutOff), so
+  // the data may be rewritten or released right away.
   void Stop();
   bool IsPlaying() const;
   // Play position in bytes (a whole sample frame).

@@ -26,6 +26,9 @@ struct SoundVoice {
   std::int32_t gain = 65536;       // linear gain, 16.16 (65536 = 0 dB)
   bool playing = false;
   bool loop = false;
+  std::uint64_t serial = 0;        // set by the mixer's Add: tells voices apart
+  std::uint64_t changes = 0;       // counts writes into data and position moves
+
 
   // Play cursor in bytes (whole frames).
   std::uint32_t BytePosition() const;
@@ -60,11 +63,30 @@ class SoundMixer {
   void Add(std::shared_ptr<SoundVoice> voice);
   void Remove(const SoundVoice* voice);
 
+  // Output frames over which a cut-off voice fades out: rate / 200 (5 ms),
+  // at least 1.
+  std::uint32_t RampFrames() const { return ramp_; }
+  // Under Mutex(). Stops a playing voice at once (playing false, cursor
+  // where it is) and keeps a copy of the next RampFrames() frames of its
+  // output, which Mix plays fading linearly to silence, so that a sound cut
+  // off does not click. The voice's data is not read again: it may change or
+  // go right away. Nothing for a voice that is not playing. Up to 16 voices
+  // fade at once; a 17th takes the place of the fade nearest its end.
+  void CutOff(SoundVoice& voice);
+  // Under Mutex(), as a cut-off voice plays again: when nothing of its fade
+  // was mixed and neither its data nor its cursor changed since, the fade is
+  // dropped and the voice goes on as if never stopped.
+  void Resume(const SoundVoice& voice);
+  // Under Mutex(). Forgets every fade: what was cut off while the output was
+  // paused is never heard.
+  void DropFades();
+
   // Writes `frames` stereo frames (left, right) of signed 16-bit samples to
   // out: the sum of every playing voice, each resampled linearly to the
-  // output rate, mono put on both sides, scaled by its gain, and the sum
-  // saturated to -32768..32767. Advances each voice's cursor; a looping voice
-  // wraps to its start, any other stops at its end with its cursor back at 0.
+  // output rate, mono put on both sides, scaled by its gain, and of the fades
+  // of cut-off voices; saturated to -32768..32767. Advances each voice's
+  // cursor; a looping voice wraps to its start, any other stops at its end
+  // with its cursor back at 0 (without a fade: the sound ended by itself).
   // Takes Mutex() itself; never allocates.
   void Mix(std::int16_t* out, std::size_t frames);
 
@@ -73,11 +95,26 @@ class SoundMixer {
   static std::int32_t GainFromAttenuation(std::int32_t attenuation);
 
  private:
+  // The kept output of a cut-off voice, fading out.
+  struct Fade {
+    std::uint64_t serial = 0;   // the voice's
+    std::uint64_t changes = 0;  // the voice's at the cut
+    std::uint32_t done = 0;     // frames mixed, up to ramp_
+    bool active = false;
+  };
+  static constexpr std::size_t kFades = 16;
+
   void MixBlock(std::int32_t* sum, std::size_t frames);
+  void MixFades(std::int32_t* sum, std::size_t frames);
+  std::int32_t* FadeSamples(std::size_t slot) { return fadeSamples_.data() + slot * 2 * ramp_; }
 
   std::mutex mutex_;
   std::vector<std::shared_ptr<SoundVoice>> voices_;
   std::uint32_t rate_;
+  std::uint32_t ramp_;
+  std::uint64_t serial_ = 0;
+  Fade fades_[kFades];
+  std::vector<std::int32_t> fadeSamples_;  // kFades x ramp_ stereo frames
 };
 
 }  // namespace sdk::directx

@@ -73,6 +73,18 @@ bool ConfirmReplace(WindowHandle owner, const std::string& title, const std::str
   return ShowMessageBox(owner, text, title, MessageBoxKind::YesNo) == MessageBoxAnswer::Yes;
 }
 
+// Notes the file the chooser holds when it is accepted (UTF-8; `data` is a
+// std::string), and nothing for any other answer. Read at the answer itself:
+// a chooser still loading a folder changes its selection afterwards, before
+// the dialog's loop returns.
+void NoteAnswer(GtkDialog* dialog, int response, gpointer data) {
+  auto& answer = *static_cast<std::string*>(data);
+  answer.clear();
+  if (response != GTK_RESPONSE_ACCEPT) return;
+  g_string_t file{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))};
+  if (file.text) answer = file.text;
+}
+
 // Runs the chooser until the player picks a file (true, `chosen` in UTF-8) or
 // cancels (false).
 bool RunChooser(const FileDialog& dialog, FileDialog::Mode mode, WindowHandle owner,
@@ -90,10 +102,9 @@ bool RunChooser(const FileDialog& dialog, FileDialog::Mode mode, WindowHandle ow
     AddFilters(chooser, dialog);
     Preset(chooser, mode, current);
     std::string name;
-    if (GtkHost::Run(widget, owner) == GTK_RESPONSE_ACCEPT) {
-      g_string_t file{gtk_file_chooser_get_filename(chooser)};
-      if (file.text) name = file.text;
-    }
+    const gulong noted = g_signal_connect(widget, "response", G_CALLBACK(NoteAnswer), &name);
+    if (GtkHost::Run(widget, owner) != GTK_RESPONSE_ACCEPT) name.clear();
+    g_signal_handler_disconnect(widget, noted);
     gtk_widget_destroy(widget);
     if (name.empty()) return false;
     if (!save) {

@@ -9,6 +9,7 @@
 // and binary-search each directory's entries in their stored order.
 
 #include <cstdint>
+#include <string>
 
 #include "pack/PackIn.h"
 #include "smart_ptr.h"
@@ -26,8 +27,15 @@ public:
 
   // Reads the header and the index of the archive at `path` (CP936). True on
   // success. Starts afresh on every call. An index whose counts run past its
-  // content throws the memory stream's std::runtime_error.
-  bool Open(const char* path);
+  // content throws the memory stream's std::runtime_error. On false, `why`
+  // (when given) gets the reason for a person, beginning with one of
+  // "cannot be opened", "cannot be read", "short", "bad header", "bad index".
+  bool Open(const char* path, std::string* why = nullptr);
+
+  // After a successful Open: true when the entry block that lies last in the
+  // file ends within the file, so that the file is not cut short. On false,
+  // `why` gets the reason ("short: ..." or "bad index: ...").
+  bool CheckDataEnd(std::string& why);
 
   // Fills `out` with entry `name` of directory `dir`. False when the entry is
   // not listed, or its block cannot be read (content of `out` then undefined).
@@ -35,6 +43,8 @@ public:
 
   // The version that Open read (0 before).
   unsigned long GetVersion() const;
+  // The path given to Open.
+  const std::string& GetPath() const;
 
 private:
   sdk::impl_ptr<impl> impl_;

@@ -36,8 +36,13 @@ public:
   impl(const impl&) = delete;
   impl& operator=(const impl&) = delete;
 
+  // On false, `refusal` says why.
   bool Open(const char* path);
   bool ReadIndex(raw_handle handle);
+  // Why the index block at kIndexPos of a file of `fileSize` bytes cannot be
+  // read: the file ends inside it, or its size pair does not decipher.
+  std::string DiagnoseIndexBlock(raw_handle handle, std::uint64_t fileSize);
+  bool CheckDataEnd(std::string& why);
   bool Read(pack_in& out, const char* dir, const char* name);
   // Reads the block at the file position, `start`, of a file of `fileSize`
   // bytes. Its size is checked against the rest of the file before anything
@@ -49,6 +54,8 @@ public:
   std::string path;
   std::uint32_t dataStart = 0;
   index_t index;
+  // Why the last Open failed, for a person.
+  std::string refusal;
   // The archive at `path`, kept open after a successful Open; kNoHandle
   // otherwise, or when it could not be opened again.
   raw_handle file = kNoHandle;

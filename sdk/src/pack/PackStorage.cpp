@@ -40,7 +40,22 @@ public:
     return true;
   }
 
-  bool Open(pack_in& out, const char* dir, const char* name) {
+  std::string Mount(const char* path) {
+    PackFile pack;
+    std::string why;
+    try {
+      if (!pack.Open(path, &why) || !pack.CheckDataEnd(why)) return why;
+    } catch (const std::exception& e) {
+      return std::string("bad index: its counts run past its end (") + e.what() + ")";
+    }
+    const auto [mounted, added] = packs.insert(pack);
+    if (!added)
+      return sdk::strings::Format("version %lu is mounted already from %s", pack.GetVersion(),
+                                  mounted->GetPath().c_str());
+    return "";
+  }
+
+  bool Open(pack_in& out, const char* dir, const char* name, std::string& source) {
     const std::string loose = FindLooseFile(DataFolder(), dir, name);
     if (!loose.empty()) {
       sdk::stream::file_in file(loose.c_str());
@@ -48,10 +63,14 @@ public:
       if (size < 0 || size > 0x7FFFFFFC) throw std::runtime_error("PackStorage::impl::Open:50");
       unsigned char* data = out.Prepare(size);
       file.Read(data, static_cast<unsigned>(size));
+      source = loose;
       return true;
     }
     for (PackFile pack : packs)
-      if (pack.Read(out, dir, name)) return true;
+      if (pack.Read(out, dir, name)) {
+        source = std::string(dir) + "/" + name + " in " + pack.GetPath();
+        return true;
+      }
     throw std::runtime_error(sdk::strings::Format("数据  : %s %s", dir, name));
   }
 
@@ -65,8 +84,15 @@ PackStorage::~PackStorage() = default;
 
 bool PackStorage::Add(const char* path) { return impl_->Add(path); }
 
+std::string PackStorage::Mount(const char* path) { return impl_->Mount(path); }
+
 bool PackStorage::Open(pack_in& out, const char* dir, const char* name) {
-  return impl_->Open(out, dir, name);
+  std::string source;
+  return impl_->Open(out, dir, name, source);
+}
+
+bool PackStorage::Open(pack_in& out, const char* dir, const char* name, std::string& source) {
+  return impl_->Open(out, dir, name, source);
 }
 
 void PackStorage::SetDataFolder(const std::string& folder) { DataFolderOverride() = folder; }

@@ -28,11 +28,22 @@ public:
   // past its content throws the memory stream's std::runtime_error.
   bool Add(const char* path);
 
+  // Mounts the archive at `path` as Add does, but refuses also an archive
+  // cut short (its last entry block runs past its end) and one whose version
+  // is mounted already. Returns "" when the archive is mounted, else why not,
+  // for a person: "cannot be opened: ...", "cannot be read: ...",
+  // "short: ...", "bad header: ...", "bad index: ..." or "version N is
+  // mounted already from <path>". Never throws.
+  std::string Mount(const char* path);
+
   // Fills `out` with file `name` of folder `dir` and returns true, or throws
   // std::runtime_error "数据  : <dir> <name>" when neither a loose file nor an
   // archive holds it. A loose file that cannot be read throws the file
   // stream's error. `dir` and `name` are passed to the archives unchanged.
   bool Open(pack_in& out, const char* dir, const char* name);
+  // As above; `source` tells where the file came from, for a person: the
+  // loose file's path, or "<dir>/<name> in <archive path>".
+  bool Open(pack_in& out, const char* dir, const char* name, std::string& source);
 
   // Replaces the data folder of every storage (normally "data" beside the
   // program); for tests and tools that run outside a game folder. An empty

@@ -58,11 +58,15 @@ void ScriptExecution::Run() { impl_->Run(); }
 
 void ScriptExecution::Next() { impl_->Top().Next(); }
 
+bool ScriptExecution::Back() { return impl_->Top().Back(); }
+
 bool ScriptExecution::IsRunning() { return !impl_->stack.empty(); }
 
 bool ScriptExecution::IsRead() { return impl_->Top().IsRead(); }
 
 std::string ScriptExecution::GetPosition() { return impl_->GetPosition(); }
+
+std::string ScriptExecution::GetLinePosition() { return impl_->running; }
 
 void ScriptExecution::SaveState(sdk::stream::stream_out& out) { impl_->SaveState(out); }
 

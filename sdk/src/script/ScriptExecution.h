@@ -8,18 +8,26 @@
 //                     runs) up to a line holding neither, or one control
 //                     word (if else switch case goto load call return)
 //   Next()            the top script moves one line on
+//   Back()            the top script moves one line back (false at line 0)
 //   IsRunning()       the call stack holds a script
 //   IsRead()          the top script's current line was read before
 //   GetPosition()     "name [n]" of the top script, n one-based; "" if none
+//   GetLinePosition() "name [n]" of the command line that runs, or else ran
+//                     last; "" before the first
 //   SaveState(out)    writes the call stack as the record "ScriptData"
 //   LoadState(in)     replaces the call stack by the frames of a record
 //
 // Failures are exceptions; script_error "空数据" when the call stack is empty,
 // "終端" when the last script ran past its end, "读取失败" when a script could
 // not be loaded, "运行中止" for any failure inside a step (logged first).
+// Every error of a line, also one that its command logs itself, carries the
+// line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //
 // A command may call back into the interpreter (Call, LoadState) while a
-// step runs; the step goes on with the new top script. Main thread only.
+// step runs; the step goes on with the new top script. A called script's end
+// moves its caller one line on, as after the word "call"; a command, already
+// passed when it runs, steps its script Back before it calls so that the
+// caller resumes on the line after it. Main thread only.
 #pragma once
 
 #include <string>
@@ -48,9 +56,11 @@ public:
   void Call(const char* name);
   void Run();
   void Next();
+  bool Back();
   bool IsRunning();
   bool IsRead();
   std::string GetPosition();
+  std::string GetLinePosition();
   void SaveState(sdk::stream::stream_out& out);
   // A wrong tag: std::runtime_error "ScriptExecution::impl::LoadState:205";
   // an entry without "[n]": "...:215"; a line number outside 1..2147483647:

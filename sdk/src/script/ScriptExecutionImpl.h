@@ -47,6 +47,7 @@ public:
 
   ScriptExecution* owner;
   stack_t stack;  // bottom frame first
+  std::string running;  // position of the command line that runs or ran last
 };
 
 }  // namespace sdk::script

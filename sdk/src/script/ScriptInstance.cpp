@@ -44,6 +44,12 @@ void ScriptInstance::Next() {
   if (line < INT_MAX) ++line;
 }
 
+bool ScriptInstance::Back() {
+  if (line <= 0) return false;
+  --line;
+  return true;
+}
+
 void ScriptInstance::SkipToBlockEnd() {
   if (!IsValid()) throw std::logic_error("ScriptInstance::SkipToBlockEnd:80");
   line = text->SertchBlockEnd(line);

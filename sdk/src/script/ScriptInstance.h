@@ -35,6 +35,8 @@ public:
   std::string GetPosition() const;
   // One line on, without a check (it stops at the largest int).
   void Next();
+  // One line back; false, nothing moved, at the first line.
+  bool Back();
   // Moves behind the "}" closing the innermost block around the current
   // line. Past the end: std::logic_error "ScriptInstance::SkipToBlockEnd:80".
   void SkipToBlockEnd();

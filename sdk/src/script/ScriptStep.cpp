@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptExecutionImpl.h"
@@ -26,13 +27,19 @@ void ScriptExecution::impl::Run() {
   do {
     // Copies only: a command may change or replace the stack under us.
     const std::string position = GetPosition();
+    running = position;
     try {
-      std::string params = line.substr(1);
-      const std::string word = sdk::strings::CutToken(params, "\t ");
-      if (Control(word.c_str(), params.c_str())) return;
-      Top().Next();  // past the command line before it runs
-      ScriptInvoker::Instance()->Invoke(word.c_str(), params.c_str());
-      line = Top().GetLine();
+      // Errors of the line name it, also those that the command logs itself.
+      const bool control = sdk::debug::WithContext("SCRIPT_LINE", position, [&] {
+        std::string params = line.substr(1);
+        const std::string word = sdk::strings::CutToken(params, "\t ");
+        if (Control(word.c_str(), params.c_str())) return true;
+        Top().Next();  // past the command line before it runs
+        ScriptInvoker::Instance()->Invoke(word.c_str(), params.c_str());
+        line = Top().GetLine();
+        return false;
+      });
+      if (control) return;
     } catch (const std::exception& e) {
       sdk::debug::log_stream() << e;
       throw script_error("运行中止", position, line);

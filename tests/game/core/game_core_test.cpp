@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -12,12 +14,14 @@
 #include <vector>
 
 #include "ModeFlagsTest.h"
+#include "TestCore.h"
 #include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "debug/LogStream.h"
 #include "mode/ModeBase.h"
+#include "script/ScriptCommand.h"
 #include "stream/StreamBuffer.h"
 
 namespace fs = std::filesystem;
@@ -72,64 +76,6 @@ TEST(ScriptFolder, RoutedByNamePrefix) {
   };
   for (const auto& [name, folder] : cases) EXPECT_STREQ(GetScriptFolder(name), folder) << name;
 }
-
-// What a state of the test core saw.
-struct state_log_t {
-  std::vector<std::string> lines;
-  bool ran = false;
-  bool destroyed = false;
-};
-
-class RecordingState : public cStateBase {
-public:
-  explicit RecordingState(std::shared_ptr<state_log_t> log) : log_(std::move(log)) {}
-  ~RecordingState() override { log_->destroyed = true; }
-  void AddLine(const char* line) override { log_->lines.push_back(line); }
-  void Run() override {
-    log_->ran = true;
-    if (onRun) onRun();
-  }
-  std::function<void()> onRun;
-
-private:
-  std::shared_ptr<state_log_t> log_;
-};
-
-// A game core over scripts held in memory, counting its base-file calls
-// instead of touching the save folder.
-class TestCore : public cGameCore::impl {
-public:
-  TestCore() : impl(false) {}
-
-  std::map<std::string, std::string> scripts;
-  std::vector<std::shared_ptr<state_log_t>> states;
-  std::function<void(RecordingState&)> setupState;
-  std::function<void()> onSave;
-  bool failStates = false;
-  int loads = 0, saves = 0, snapshots = 0;
-
-  void LoadScript(const char* name, std::string& text) override {
-    auto it = scripts.find(name);
-    if (it == scripts.end()) throw std::runtime_error(std::string("no script ") + name);
-    text = it->second;
-  }
-  int Evaluate(const char*) override { return 0; }
-
-protected:
-  void LoadBase() override { ++loads; }
-  void SaveBase() override {
-    ++saves;
-    if (onSave) onSave();
-  }
-  void Snapshot() override { ++snapshots; }
-  cStateBase* CreateMainState(bool) override {
-    if (failStates) throw std::runtime_error("no state");
-    states.push_back(std::make_shared<state_log_t>());
-    auto* state = new RecordingState(states.back());
-    if (setupState) setupState(*state);
-    return state;
-  }
-};
 
 class GameCoreTest : public ModeFlagsTest {};
 
@@ -188,6 +134,50 @@ TEST_F(GameCoreTest, StateErrorsLoseNoLine) {
   for (auto& state : core.states)
     for (const std::string& line : state->lines) seen.push_back(line);
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A command that logs its error itself, as the movie player does.
+class LogsInPlace : public sdk::script::ScriptCommand {
+public:
+  LogsInPlace() { Register("logs_in_place", 0); }
+  ~LogsInPlace() = default;
+  void Execute(int, const char* params) override { LogInPlace(std::string("in place ") + params); }
+  static void LogInPlace(const std::string& what) {
+    using sdk::debug::operator<<;
+    sdk::debug::log_stream() << std::runtime_error(what) << std::endl;
+  }
+};
+
+// Errors name the script line that caused them: one a command logs itself
+// its line; one the state meets, logged there or leaving it, the line that
+// gave the state its first line (a message's header); none without a line.
+TEST_F(GameCoreTest, ErrorsNameTheScriptLineThatCausedThem) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  const LogsInPlace command;
+  TestCore core;
+  core.scripts["_init"] = ".logs_in_place movie\n\nAnn:ann_001:AN\nHello\n\n";
+  core.setupState = [&core](RecordingState& state) {
+    state.onRun = [log = core.states.back()] {
+      if (log->lines.empty()) {
+        LogsInPlace::LogInPlace("no line");
+        return;
+      }
+      LogsInPlace::LogInPlace("in place voice");
+      throw std::runtime_error("state fails");
+    };
+  };
+  const std::string expected[] = {
+      "ERROR: std::runtime_error(in place movie)\n\tSCRIPT_LINE: _init [1]\n\n",
+      "ERROR: std::runtime_error(no line)\n\n",
+      "ERROR: std::runtime_error(in place voice)\n\tSCRIPT_LINE: _init [3]\n\n",
+      "ERROR: std::runtime_error(state fails)\n\tSCRIPT_LINE: _init [3]\n\n",
+  };
+  std::vector<size_t> before;
+  for (const std::string& record : expected) before.push_back(CountInLog(record));
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(CountInLog(expected[i]), before[i] + 1) << expected[i];
+  EXPECT_EQ(core.GetLinePosition(), "_init [4]");
 }
 
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
@@ -338,6 +328,57 @@ TEST_F(GameCoreTest, LoadRestoresThePositionBreaksTheScreensAndEndsViewMode) {
   EXPECT_FALSE(screen.Update());
   EXPECT_TRUE(cModeBase::ClearBreak());
   EXPECT_EQ(core.GetPosition(), "_init [1]");
+}
+
+// A word that calls the script named by its parameters, as the memories
+// list does for the memory picked.
+class CallWord : public sdk::script::ScriptCommand {
+public:
+  explicit CallWord(cGameCore& core) : core_(core) { Register("replay", 0); }
+  ~CallWord() = default;
+  void Execute(int, const char* params) override { core_.Call(params); }
+
+private:
+  cGameCore& core_;
+};
+
+// A called script returns to the line its caller would have run next: the
+// line after a word that called, or after the page whose screen called.
+TEST_F(GameCoreTest, CalledScriptResumesTheCallerWhereItStood) {
+  const struct {
+    const char* script;
+    bool fromScreen;  // the first turn's screen calls
+    std::vector<std::string> lines;
+  } cases[] = {
+      {".replay memory\nafter\n\nsecond\n", false, {"in memory", "after", "second"}},
+      {"page\n\nafter\n\nsecond\n", true, {"page", "in memory", "after", "second"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TestCore core;
+    CallWord word(core);
+    core.scripts["_init"] = c.script;
+    core.scripts["memory"] = "; a replay\nin memory\n";
+    int made = 0;
+    core.setupState = [&](RecordingState& state) {
+      if (c.fromScreen && ++made == 1) state.onRun = [&] { core.Call("memory"); };
+    };
+    core.ScriptExecution::Load("_init");
+    core.Run();
+    EXPECT_EQ(core.AllLines(), c.lines);
+    EXPECT_FALSE(core.IsRunning());
+  }
+}
+
+// A script that cannot be loaded leaves the caller where it stood.
+TEST_F(GameCoreTest, FailedCallLeavesTheCallerInPlace) {
+  TestCore core;
+  core.scripts["_init"] = "one\ntwo\n";
+  core.ScriptExecution::Load("_init");
+  core.Next();
+  EXPECT_THROW(core.Call("missing"), std::exception);
+  EXPECT_EQ(core.GetPosition(), "_init [2]");
+  EXPECT_EQ(core.saves, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "PackWriter.h"
 #include "core/InstanceGuard.h"
+#include "graphic/ImageCodec.h"
 #include "pack/PackCrypt.h"
+#include "stream/StreamBuffer.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,14 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A PNG picture of one colour.
+std::string PngOf(int width, int height) {
+  sdk::graphic::Image image(3, width, height);
+  sdk::stream::buffer_io out;
+  sdk::graphic::Save(image, out);
+  return std::string(out.bytes.begin(), out.bytes.end());
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -157,37 +169,126 @@ TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
 }
 
 // A game that cannot start says what failed and where the log is, on stderr
-// and in the log, and ends with status 1; it writes no save files.
+// and in the log, and ends with status 1; it writes no save files. What keeps
+// the data from the game comes first, then the start script that could not
+// run, then the log's place.
 TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
+  const std::string script = reinterpret_cast<const char*>(
+      u8"The start script \"_init\" cannot be run (脚本错误        ／读取失败).\n");
   const struct {
     const char* setup;
-    const char* named;  // a part of the message
+    std::string said;  // the message, with <root> for the program folder
   } cases[] = {
-      {"no data folder", "/data is missing.\n"},
-      {"empty data folder", "\"_init\" cannot be run"},
-      {"damaged archive", "An archive could not be mounted: "},
+      {"no data folder", "Kestra? Kestra! cannot start: the data folder <root>/data is missing.\n" + script},
+      {"empty data folder",
+       "Kestra? Kestra! cannot start: the data folder <root>/data holds no archive (*.dat) and no loose files.\n" +
+           script},
+      {"no start script", "Kestra? Kestra! cannot start: the start script \"_init\" cannot be run (" +
+                              script.substr(script.find('(') + 1)},
+      {"damaged archive",
+       "Kestra? Kestra! cannot start: the archive <root>/data/bad.dat is not mounted: bad index: its counts run "
+       "past its end (memory_in::Read:42).\n" + script},
+      {"cut archive", "Kestra? Kestra! cannot start: the archive <root>/data/game.dat is not mounted: short: 2000 "
+                      "bytes, its data runs to byte <end> (system/_init.txt).\n" + script},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
     ProgramFolder folder;
     const std::string setup = c.setup;
+    std::string expected = c.said + "The log is " + (folder.Root() / "debug.txt").string() + ".\n";
     if (setup == "no data folder") fs::remove_all(folder.Root() / "data");
+    if (setup == "empty data folder") fs::remove_all(folder.Root() / "data" / "system");
     if (setup == "damaged archive") WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
+    if (setup == "cut archive") {
+      fs::remove_all(folder.Root() / "data" / "system");
+      const fs::path archive = folder.Root() / "data" / "game.dat";
+      packer::WriteArchive(archive, {{"system", {packer::MakeEntry("_init.txt", std::vector<unsigned char>(3000, '?'))}}}, 1);
+      expected.replace(expected.find("<end>"), 5, std::to_string(fs::file_size(archive)));
+      fs::resize_file(archive, 2000);
+    }
+    for (size_t at; (at = expected.find("<root>")) != std::string::npos;) expected.replace(at, 6, folder.Root().string());
     ASSERT_EQ(folder.Run(GuardName()), 1);
-    const std::string said = ReadFile(folder.Root() / "stderr.txt");
-    EXPECT_NE(said.find("cannot start"), std::string::npos) << said;
-    EXPECT_NE(said.find(c.named), std::string::npos) << said;
-    EXPECT_NE(said.find("The log is " + (folder.Root() / "debug.txt").string() + "."), std::string::npos)
-        << said;
+    EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), expected);
     const std::string log = ReadFile(folder.Root() / "debug.txt");
-    EXPECT_NE(log.find("cannot start"), std::string::npos) << log;
+    EXPECT_NE(log.find(expected.substr(0, expected.size() - 1)), std::string::npos) << log;
     if (setup == "damaged archive") {
-      // The log names the archive and why it could not be mounted.
+      // The log names the archive and why it could not be mounted, before
+      // the start script's error.
       EXPECT_EQ(CountOf(log, "\tFILE_PATH: " + (folder.Root() / "data" / "bad.dat").string() + "\n"), 1u) << log;
       EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
-      EXPECT_NE(said.find("/data/bad.dat"), std::string::npos) << said;
     }
     EXPECT_FALSE(fs::exists(folder.Root() / "save" / "static.dat"));
+  }
+}
+
+// An archive that cannot be mounted beside a game that runs: named once in
+// the log with its reason, and the game plays on without it.
+TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
+  ProgramFolder folder;
+  ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  WriteFile(folder.Root() / "data" / "system" / "_init.txt", "?1\n");
+  std::string junk(5120, '\0');
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 131 + i / 7);
+  WriteFile(folder.Root() / "data" / "patch.dat", junk);
+  ASSERT_EQ(folder.Run(GuardName()), 0);
+  const std::string log = ReadFile(folder.Root() / "debug.txt");
+  const std::string record =
+      "ERROR: sdk::pack::mount_error(archive not mounted: bad header: its index does not decipher (not an archive "
+      "of this engine, or a damaged table))\n\tFILE_PATH: " + (folder.Root() / "data" / "patch.dat").string() + "\n\n";
+  EXPECT_EQ(CountOf(log, record), 1u) << log;
+  EXPECT_EQ(CountOf(log, "mount_error"), 1u) << log;
+  EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), "");
+}
+
+// The record of an error that a script line causes, from the line "ERROR: "
+// that begins it up to the next record or empty line.
+std::string RecordAbout(const std::string& log, const std::string& part) {
+  const size_t at = log.find(part);
+  if (at == std::string::npos) return "";
+  const size_t begin = log.rfind("ERROR: ", at);
+  size_t end = log.find("\nERROR: ", at);
+  end = std::min(end, log.find("\n\n", at));
+  return log.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+}
+
+// Every error a script line causes names the line, also those logged where
+// they happen (a missing movie, a missing voice of a message), and a file
+// that fails to decode is named.
+TEST(HeadlessRun, ErrorsOfScriptLinesNameTheLineAndTheDataFile) {
+  ProgramFolder folder;
+  ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  WriteFile(folder.Root() / "data" / "system" / "_init.txt",
+            ".movie nothere.ogg\n.img0 broken\n.bgm broken\nAnn:nosuchvoice:AN\nA page.\n\n");
+  std::string png = PngOf(32, 32);
+  std::fill(png.begin() + 60, png.end(), '\0');
+  WriteFile(folder.Root() / "data" / "image" / "back" / "broken.png", png);
+  WriteFile(folder.Root() / "data" / "sound" / "bgm" / "broken.ogg", std::string(3000, '\0'));
+  // The page waits for the player: once its voice's error is logged, the
+  // game is ended as a desktop ends it.
+  const pid_t child = folder.Start(GuardName());
+  ASSERT_GT(child, 0);
+  for (int i = 0; i < 6000 && ReadFile(folder.Root() / "debug.txt").find("nosuchvoice") == std::string::npos; ++i)
+    usleep(10000);
+  kill(child, SIGTERM);
+  EXPECT_EQ(ProgramFolder::Wait(child), 0);
+  const std::string log = ReadFile(folder.Root() / "debug.txt");
+  const struct {
+    const char* about;
+    const char* line;
+    std::string file;
+  } cases[] = {
+      {"nothere.ogg", "_init [1]", ""},
+      {"broken.png", "_init [2]", (folder.Root() / "data" / "image" / "back" / "broken.png").string()},
+      {"broken.ogg", "_init [3]", (folder.Root() / "data" / "sound" / "bgm" / "broken.ogg").string()},
+      {"nosuchvoice", "_init [4]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const std::string record = RecordAbout(log, c.about);
+    EXPECT_NE(record.find(std::string("\tSCRIPT_LINE: ") + c.line + "\n"), std::string::npos) << log;
+    if (!c.file.empty()) {
+      EXPECT_NE(record.find("\tDATA_FILE: " + c.file + "\n"), std::string::npos) << log;
+    }
   }
 }
 

@@ -2,21 +2,27 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "PackWriter.h"
 #include "data/Config.h"
 #include "data/GameDataImpl.h"
 #include "data/GameParam.h"
 #include "data/ServiceLinks.h"
 #include "debug/LogStream.h"
+#include "PackWriter.h"
 #include "graphic/ImageCodec.h"
 #include "pack/PackStorage.h"
 #include "script/ScriptCommand.h"
+#include "sound/SoundData.h"
 #include "stream/StreamBuffer.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +136,22 @@ TEST_F(GameDataTest, DefaultExtensions) {
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(cGameData::impl::WithExtension(name, ".txt"), expected) << name;
+}
+
+// Every "*.dat" of the folder is mounted, whatever the letter case of its
+// extension; ".dat" not at the end of the name is no archive.
+TEST_F(GameDataTest, MountsArchivesInAnyLetterCase) {
+  std::uint32_t version = 0;  // an archive of a version already mounted is never read
+  const auto archive = [&](const char* file, const char* entry) {
+    packer::WriteArchive(root_ / file, {{"system", {packer::MakeEntry(entry, {'x'})}}}, ++version);
+  };
+  archive("SAMPLE.DAT", "gd_upper.txt");
+  archive("Patch.Dat", "gd_mixed.txt");
+  archive("lower.dat", "gd_lower.txt");
+  archive("kept.dat.bak", "gd_backup.txt");
+  cGameData::impl data(root_.string());
+  for (const char* name : {"gd_upper", "gd_mixed", "gd_lower"}) EXPECT_EQ(TextError(data, "system", name), "") << name;
+  EXPECT_EQ(TextError(data, "system", "gd_backup"), "数据  : system gd_backup.txt");
 }
 
 TEST_F(GameDataTest, LoadTextKeepsBytesAndReportsMisses) {
@@ -249,6 +271,127 @@ TEST_F(GameDataTest, SettingsActorList) {
   const cConfig config;
   ASSERT_EQ(config.voiceMasks.size(), 2u);
   EXPECT_EQ(config.voiceMasks[1].prefixes, std::vector<std::string>{"ali"});
+}
+
+// Mounting names each problem of the data folder once, when the kept
+// start-up errors are reported: in the log as a record with the path, and in
+// the returned causes as a sentence. Archives that mount are no problem.
+TEST_F(GameDataTest, MountProblemsAreNamedWithTheirReason) {
+  ReportStartupErrors();  // those of earlier tests
+  fs::remove(root_ / "broken.dat");
+  const fs::path good = root_ / "game" / "a.dat";
+  fs::create_directories(good.parent_path());
+  packer::WriteArchive(good, {{"system", {packer::MakeEntry("_init.txt", Bytes(3000, 'x'))}}}, 1);
+  const std::uintmax_t size = fs::file_size(good);
+  fs::copy_file(good, root_ / "game" / "cut.dat");
+  fs::resize_file(root_ / "game" / "cut.dat", size - 100);
+  Write("game/junk.dat", Bytes(5120, 0x5A));
+  Write("loose/system/_init.txt", std::string("x"));
+  fs::create_directories(root_ / "empty" / "sub");
+  const std::string dataOf = (root_ / "game").string();
+  const struct {
+    const char* folder;
+    std::vector<std::string> causes;
+    std::vector<std::string> logged;  // reason, path
+  } cases[] = {
+      {"none", {"the data folder " + (root_ / "none").string() + " is missing"},
+       {"the data folder is missing", (root_ / "none").string()}},
+      {"empty", {"the data folder " + (root_ / "empty").string() + " holds no archive (*.dat) and no loose files"},
+       {"the data folder holds no archive (*.dat) and no loose files", (root_ / "empty").string()}},
+      {"loose", {}, {}},
+      {"game",
+       {"the archive " + dataOf + "/cut.dat is not mounted: short: " + std::to_string(size - 100) +
+            " bytes, its data runs to byte " + std::to_string(size) + " (system/_init.txt)",
+        "the archive " + dataOf + "/junk.dat is not mounted: bad header: its index does not decipher (not an "
+                                  "archive of this engine, or a damaged table)"},
+       {"archive not mounted: short: ", dataOf + "/cut.dat", "archive not mounted: bad header: ", dataOf + "/junk.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    sdk::debug::log_stream().flush();
+    const size_t before = ReadLog().size();
+    {
+      cGameData::impl data((root_ / c.folder).string());
+      std::vector<std::string> causes = ReportStartupErrors();
+      std::sort(causes.begin(), causes.end());
+      EXPECT_EQ(causes, c.causes);
+      if (c.causes.empty()) {
+        std::string text;
+        data.LoadText(text, "system", "_init");
+        EXPECT_EQ(text, "x");
+      }
+    }
+    EXPECT_TRUE(ReportStartupErrors().empty()) << "reported once";
+    sdk::debug::log_stream().flush();
+    const std::string log = ReadLog().substr(before);
+    for (size_t i = 0; i < c.logged.size(); i += 2) {
+      const std::string record = "ERROR: sdk::pack::mount_error(" + c.logged[i];
+      const size_t at = log.find(record);
+      ASSERT_NE(at, std::string::npos) << log;
+      EXPECT_NE(log.find(")\n\tFILE_PATH: " + c.logged[i + 1] + "\n\n", at), std::string::npos) << log;
+    }
+    size_t records = 0;
+    for (size_t at = log.find("mount_error"); at != std::string::npos; at = log.find("mount_error", at + 1)) ++records;
+    EXPECT_EQ(records, c.logged.size() / 2) << log;
+  }
+}
+
+// A file that fails to decode is named in its error record: where it came
+// from, an archive or a loose file.
+TEST_F(GameDataTest, DecodingErrorsNameTheDataFile) {
+  Bytes png = PngBytes(64, 64);
+  std::fill(png.begin() + 60, png.end(), 0);
+  const Bytes ogg(2000, 0);
+  // A frame set whose layer's picture data is zeroed.
+  Bytes mng = MngBytes({{"a", 0, 0, 64, 64}});
+  const char idat[] = "IDAT";
+  const auto idatData = std::search(mng.begin(), mng.end(), idat, idat + 4) + 4;
+  std::fill(idatData, idatData + 16, 0);
+  packer::WriteArchive(root_ / "a.dat",
+                       {{"image/back", {packer::MakeEntry("packed.png", png)}},
+                        {"sound/bgm", {packer::MakeEntry("packed.ogg", ogg)}},
+                        {"system", {packer::MakeEntry("packed.mng", mng)}}},
+                       1);
+  Write("image/back/loose.png", png);
+  cGameData::impl data(root_.string());
+  ReportStartupErrors();
+  sdk::graphic::Image image;
+  cSoundData sound;
+  const struct {
+    const char* what;
+    std::function<void()> load;
+    std::string named;
+  } cases[] = {
+      {"packed picture", [&] { data.LoadImage(image, "image/back", "packed"); },
+       "image/back/packed.png in " + (root_ / "a.dat").string()},
+      {"loose picture", [&] { data.LoadImage(image, "image/back", "loose"); },
+       (root_ / "image" / "back" / "loose.png").string()},
+      {"frame set", [&] { std::vector<sdk::graphic::ImageSet> frames; data.Load(frames, "system", "packed"); },
+       "system/packed.mng in " + (root_ / "a.dat").string()},
+      {"packed sound", [&] { data.LoadSound(sound, "sound/bgm", "packed"); },
+       "sound/bgm/packed.ogg in " + (root_ / "a.dat").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.load();
+      ADD_FAILURE() << "decoded";
+    } catch (const std::exception& e) {
+      using sdk::debug::operator<<;
+      std::ostringstream record;
+      record << e;
+      EXPECT_NE(record.str().find(")\n\tDATA_FILE: " + c.named + "\n"), std::string::npos) << record.str();
+    }
+  }
+  // A missing file is named by its message alone.
+  try {
+    data.LoadImage(image, "image/back", "gone");
+  } catch (const std::exception& e) {
+    using sdk::debug::operator<<;
+    std::ostringstream record;
+    record << e;
+    EXPECT_EQ(record.str(), "ERROR: std::runtime_error(数据  : image/back gone.png)\n");
+  }
 }
 
 }  // namespace

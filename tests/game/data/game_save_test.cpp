@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -426,6 +427,8 @@ TEST_F(SaveFileTest, ExportedFileHoldsSixBlocksAndLoadsBack) {
   created.Create();
   cGameSave::impl save(folder_.string());
   save.Snapshot();
+  // The turn's page, which a load shows again.
+  cLogData::Instance()->Add(message_t{"mei", "", "", "on screen"});
   fs::create_directories(root_ / "export");
   const fs::path path = root_ / "export" / "game.sav";
   save.SaveData(path.string().c_str());
@@ -623,6 +626,137 @@ TEST_F(SaveFileTest, QuickSavesRotateOnlyAfterTheNewOneIsComplete) {
   EXPECT_EQ(cGameParam::Instance()->Evaluate("sf_walks"), 4);
 }
 
+// The quick saves (3, 2, 1) while a fourth is made, the process killed after
+// each change to the folder in turn: after a restart every name holds a
+// complete save, "qdata0.dat" the newest there is, and 3 and 2 are still
+// found; the next quick save then rotates as if the killed one had finished
+// or never begun.
+TEST_F(SaveFileTest, QuickSavesSurviveAKillAfterEveryStep) {
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  for (int n = 1; n <= 3; ++n) {
+    Play(n);
+    save.QuickSave();
+  }
+  const fs::path before = root_ / "before";
+  fs::copy(folder_, before);
+  auto chapters = [](cGameSave::impl& at) {
+    std::string all;
+    for (int n = 0; n < 3; ++n) {
+      cSaveData info;
+      all += (at.GetQuickSaveInfo(n, info) ? info.chapter.substr(8) : "-") + (n < 2 ? ";" : "");
+    }
+    return all;
+  };
+  const std::set<std::string> allowed = {"3;2;1", "3;2;2", "3;3;2", "4;3;2"};
+  std::set<std::string> seen;
+  for (int step = 1; step < 100; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    Play(4);
+    fs::remove_all(folder_);
+    fs::copy(before, folder_);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int steps = 0;
+      SetFileStepHook([&] {
+        if (++steps == step) ::raise(SIGKILL);
+      });
+      try {
+        save.QuickSave();
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!killed) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_EQ(chapters(save), "4;3;2");
+      break;
+    }
+    cGameSave::impl restarted(folder_.string());
+    restarted.LoadBase();
+    const std::string found = chapters(restarted);
+    EXPECT_TRUE(allowed.count(found)) << found;
+    seen.insert(found);
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"qdata0.dat", "qdata1.dat", "qdata2.dat"}));
+    // F10 loads the newest found.
+    Play(9);
+    restarted.Snapshot();
+    ASSERT_NO_THROW(restarted.QuickLoad(0));
+    EXPECT_EQ(cGameParam::Instance()->Evaluate("sf_walks"), found[0] - '0');
+    Play(5);
+    restarted.QuickSave();
+    EXPECT_EQ(chapters(restarted), found[0] == '4' ? "5;4;3" : "5;3;2");
+  }
+  EXPECT_EQ(seen, allowed);
+}
+
+// Temporary files that a killed save left beside the save folder's own files
+// are removed at start and before every save; nothing else is touched.
+TEST_F(SaveFileTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {"data01.dat.Ab3xY9", "data99.dat.zzzzzz", "qdata0.dat.ZZZZZZ",
+                                              "qdata2.dat.a1b2c3", "static.dat.000000", "readed.dat.q8Rt5W",
+                                              "config.dat.KkKkKk"};
+  const std::vector<std::string> others = {
+      "data01.dat",        "notes.txt",         "data01.dat.bak",     "x.dat.12345",       "x.dat.123456",
+      "data01.dat.12345",  "data01.dat.1234567", "data01.dat.ab-cd_", "data1.dat.abcdef",  "data001.dat.abcdef",
+      "dataAB.dat.abcdef", "data01.sav.abcdef", "DATA01.dat.abcdef",  "version.txt.abcdef", "qdata0.dat.",
+      ".dat.abcdef"};
+  const std::function<void(cGameSave::impl&)> triggers[] = {
+      [](cGameSave::impl& s) { s.LoadBase(); },    [](cGameSave::impl& s) { s.Save(7); },
+      [](cGameSave::impl& s) { s.QuickSave(); },   [](cGameSave::impl& s) { s.SaveBase(); },
+      [](cGameSave::impl& s) { s.SaveData((s.Folder() + "/game.sav").c_str()); },
+  };
+  int trigger = 0;
+  for (const auto& run : triggers) {
+    SCOPED_TRACE("trigger " + std::to_string(trigger++));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "data02.dat.abcdef");  // a folder of that shape stays
+    WriteFile(folder_ / "data02.dat.abcdef" / "inside", "in");
+    WriteFile(root_ / "target", "target");
+    fs::create_symlink(root_ / "target", folder_ / "data03.dat.abcdef");  // so does a link
+    for (const std::string& name : leftovers) WriteFile(folder_ / name, "left " + name);
+    for (const std::string& name : others) WriteFile(folder_ / name, "mine " + name);
+    cGameSave::impl save(folder_.string());
+    save.Snapshot();
+    run(save);
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const std::string& name : others) EXPECT_EQ(ReadFile(folder_ / name), "mine " + name) << name;
+    EXPECT_EQ(ReadFile(folder_ / "data02.dat.abcdef" / "inside"), "in");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "data03.dat.abcdef"));
+    EXPECT_EQ(ReadFile(root_ / "target"), "target");
+  }
+}
+
+// The backlog of a save made while the reading mode shows its page leaves
+// that page to the load, which shows it again; a save made after it (at a
+// choice, on the map, on any other screen) keeps it, and so does a save made
+// straight after loading one.
+TEST_F(SaveFileTest, BacklogKeepsTheNewestPageUnlessTheLoadShowsItAgain) {
+  cGameSave::impl save(folder_.string());
+  save.Snapshot();
+  Play(1);          // the turn shows page 1
+  save.Save(1);     // while reading
+  save.Snapshot();  // the next turn: a choice
+  save.Save(2);
+  const std::string none = std::string("\x07LogData", 8) + std::string(4, '\0');
+  const std::string page1 = std::string("\x07LogData\x01\0\0\0", 12) + std::string("\x03mei\0\0\x06page 1", 13);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data01.dat")).at(5), none);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data02.dat")).at(5), page1);
+
+  Play(2);
+  save.Load(2);
+  EXPECT_EQ(cLogData::Instance()->Count(), 1);
+  save.Save(3);
+  EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data03.dat")).at(5), page1);
+  save.Load(1);
+  EXPECT_EQ(cLogData::Instance()->Count(), 0);
+}
+
 TEST_F(SaveFileTest, LatestSlotAndSlotInformation) {
   cGameSave::impl save(folder_.string());
   EXPECT_EQ(save.GetLatestSlot(), -1);
@@ -787,10 +921,13 @@ TEST_F(SaveFileTest, SlotsSurviveAKillAtAnyMoment) {
     }
   }
   EXPECT_GE(saves, 100);  // every other saver is killed after its first save
-  // Temporary files never pass for slots.
+  // Temporary files never pass for slots, and a restart removes those left.
   int slots = 0;
   for (const std::string& name : Names(folder_)) slots += sdk::files::MatchPattern(name, "data??.dat");
   EXPECT_LE(slots, kSlots);
+  cGameSave::impl restarted(folder_.string());
+  restarted.LoadBase();
+  for (const std::string& name : Names(folder_)) EXPECT_TRUE(sdk::files::MatchPattern(name, "data0?.dat")) << name;
 }
 
 }  // namespace

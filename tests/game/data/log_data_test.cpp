@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST_F(LogDataTest, SaveLeavesOutTheNewestEntry) {
   Log()->Get(1, m);
   EXPECT_EQ(m.text, std::string(255, 'a'));
   EXPECT_EQ(m.name, "N");
+}
+
+// Entries older than the turn are all written; one added since the turn
+// began is left to the load, which shows it again. A loaded record is older
+// than the turn.
+TEST_F(LogDataTest, SaveKeepsTheNewestEntryOfAnEarlierTurn) {
+  auto entry = [](const char* text) { return std::string(3, '\0') + char(std::strlen(text)) + text; };
+  auto record = [](int n) { return std::string("\x07LogData", 8) + char(n) + std::string(3, '\0'); };
+  Log()->MarkTurnStart();
+  EXPECT_EQ(Saved(), record(0));
+  Log()->Add(Msg("a"));
+  Log()->Add(Msg("bb"));
+  EXPECT_EQ(Saved(), record(1) + entry("a"));
+  Log()->MarkTurnStart();
+  EXPECT_EQ(Saved(), record(2) + entry("a") + entry("bb"));
+  Log()->Add(Msg(""));  // nothing added, nothing left out
+  EXPECT_EQ(Saved(), record(2) + entry("a") + entry("bb"));
+  Log()->Add(Msg("ccc"));
+  EXPECT_EQ(Saved(), record(2) + entry("a") + entry("bb"));
+
+  LoadRecord(1, {"x"});
+  EXPECT_EQ(Saved(), record(1) + "\x01n\x01" "c\x01v\x01x");
 }
 
 TEST_F(LogDataTest, LoadStopsAtAnEmptyTextAndRefusesAWrongTag) {

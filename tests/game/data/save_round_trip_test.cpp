@@ -45,7 +45,7 @@ namespace {
 
 constexpr const char* kChildVariable = "KESTRA_SAVE_ROUND_TRIP_CHILD";
 constexpr const char* kSavedPage = "真的好美";      // lakeside, called from story01
-constexpr const char* kLoadPage = "（回忆）";        // story01, later
+constexpr const char* kLoadPage = "（回忆）第一次";  // story01, later
 constexpr eKeyCode kQuickSaveKey = eKeyCode(30);    // F9: QSAVE in the default key map
 constexpr eKeyCode kQuickLoadKey = eKeyCode(31);    // F10: QLOAD
 
@@ -158,9 +158,11 @@ private:
       frames_ = 0;
     }
     // A screen of its own (the logo, the date notice, the ending roll, the
-    // character viewer) shows no new page: after a long stall the key map's
-    // CANCEL button.
-    if (++frames_ > kStall && frames_ % 2 == 0) return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    // character viewer, the memories list at the end) shows no new page:
+    // after a long stall the key map's CANCEL button, and a click on the
+    // memory that the end unlocks (64 x 64 at 170, 110), which replays it.
+    if (++frames_ > kStall && frames_ % 4 == 0) return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    if (frames_ > kStall && frames_ % 4 == 2) return {KEY_LBUTTON_DOWN, 170 + 32, 110 + 32};
     if (text.empty() || frames_ < 3) return {};
     if (frames_ == 3 && Begins(text, kSavedPage)) {
       atSavedPage.push_back(Observe(sound_));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Clock.h"
@@ -108,15 +109,16 @@ inline Player::action_t Do(std::function<void()> check) {
     return std::nullopt;
   };
 }
-// Reads on, a click every other frame away from every button (Esc in the
-// mini game, which leaves it), until done().
-inline Player::action_t ReadUntil(std::function<bool()> done) {
+// Reads on, a click every other frame (Esc in the mini game, which leaves
+// it), until done(). The default point is away from every button; another
+// one can pick in a screen that a page opens.
+inline Player::action_t ReadUntil(std::function<bool()> done, std::pair<int, int> at = {400, 100}) {
   auto turn = std::make_shared<int>(0);
   return [=]() -> std::optional<cScriptedWindow::frame_t> {
     if (done()) return std::nullopt;
     if (++*turn % 2 != 0) return cScriptedWindow::frame_t{};
     if (InMiniGame()) return cScriptedWindow::frame_t{KEY_ESCAPE};
-    return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, 400, 100};
+    return cScriptedWindow::frame_t{KEY_LBUTTON_DOWN, at.first, at.second};
   };
 }
 

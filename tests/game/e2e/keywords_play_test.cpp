@@ -23,15 +23,12 @@ using namespace sample_play;
 namespace {
 
 // The sample's layouts (tools/samplegen/KeywordArt.h): keyword icon j at
-// (80 + 90 j, 120) and memory icon k at (80 + 90 k, 110), 64 x 64 each;
-// choice k and menu button i as in the other screen tests.
+// (80 + 90 j, 120), 64 x 64; memory icons, choices and menu buttons in
+// TitlePlay.h.
 int Value(const char* name) { return cGameParam::Instance()->Evaluate(name); }
 int Result() { return Value("RESULT"); }
 
 std::pair<int, int> KeywordCentre(int j) { return {80 + 90 * j + 32, 120 + 32}; }
-std::pair<int, int> MemoryCentre(int k) { return {80 + 90 * k + 32, 110 + 32}; }
-std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }
-std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 20}; }
 
 // Each channel within one (an opaque 4-byte picture lands one short on the
 // screen, see graphic/blend/Blend.h).

@@ -132,8 +132,9 @@ private:
       started_ = true;
       return {KEY_LBUTTON_DOWN, 400, 270};
     }
-    // The map: the third place, the hill (600, 360, 80 x 80).
-    if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 640, 400};
+    // The map, which shows two places after the second choice: the second,
+    // the hill (520, 280, 80 x 80).
+    if (dynamic_cast<cMapMode*>(state)) return {KEY_LBUTTON_DOWN, 560, 320};
     // The mini game is left at once (Esc, each other frame).
     if (dynamic_cast<cKestraMode*>(state)) return {++leave_ % 2 == 0 ? KEY_ESCAPE : KEY_NONE};
     // The choice: Down focuses the first, Down again the second, Enter picks
@@ -144,14 +145,17 @@ private:
       return {keys[std::min<size_t>(choiceStep_++, 3)]};
     }
     page_rec* page = view_.Page();
-    // Past the choice, a screen of its own (the date notice, the ending roll)
-    // draws no page: after a long stall the joystick's CANCEL button ends it.
+    // Past the choice, a screen of its own (the date notice, the ending roll,
+    // the memories list at the end) draws no page: after a long stall the
+    // joystick's CANCEL button ends it, or, after a second stall, a click on
+    // mem_stars (80 + 90, 110, 64 x 64), which the end unlocks, replays it.
     const size_t drawn = page ? page->frames.size() : 0;
     if (drawn != drawn_) {
       drawn_ = drawn;
       stall_ = 0;
     } else if (chose_ && ++stall_ == kStall) {
       stall_ = 0;
+      if (stalls_++ % 2 != 0) return {KEY_LBUTTON_DOWN, 80 + 90 + 32, 110 + 32};
       return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
     }
     if (view_.pages.size() != pageCount_) {
@@ -193,6 +197,7 @@ private:
   size_t pageCount_ = 0;
   size_t drawn_ = 0;
   int stall_ = 0;
+  int stalls_ = 0;
   size_t choiceStep_ = 0;
   bool chose_ = false;
   bool clicked_ = false;
@@ -228,11 +233,8 @@ void PlayTheSampleGame() {
       << "the game did not end; last page: " << (view.Page() ? view.Page()->message.text : std::string());
   const auto& pages = view.pages;
   ASSERT_GE(pages.size(), 12u);
-  // The last page of text is the story's end; the step that leaves for the
-  // title shows an empty one.
+  // The step that leaves for the title shows an empty page.
   ASSERT_TRUE(pages.back().message.text.empty());
-  const page_rec& last = pages[pages.size() - 2];
-  EXPECT_NE(last.message.text.find("The End."), std::string::npos);
   EXPECT_EQ(cGameParam::Instance()->Evaluate("$cleared"), 1);
 
   auto find = [&](const char* prefix) -> const page_rec& {
@@ -241,6 +243,9 @@ void PlayTheSampleGame() {
     ADD_FAILURE() << "no page " << prefix;
     return pages.front();
   };
+  // The story's end, and after it a memory replayed from the list.
+  const page_rec& last = find("The End.");
+  find("（回忆）");
 
   // The room and Mei in the middle of the bottom edge, above the name plate.
   {

@@ -35,13 +35,12 @@ namespace fs = std::filesystem;
 // 70 + 62 (i mod 5)), quick box q at (24, 410 + 62 q), both 220 x 52, the
 // badge "NEW" 40 x 16 at (174, 4) inside a box, solid 0xE04040 left of its
 // label; page button i at (320 + 46 i, 396), 40 x 30; EXT at (320, 460),
-// 110 x 36; menu button i at (540, 120 + 52 i), 200 x 40.
+// 110 x 36; menu buttons in TitlePlay.h.
 std::pair<int, int> Box(int i) { return {320 + 236 * (i / 5), 70 + 62 * (i % 5)}; }
 std::pair<int, int> SlotCentre(int i) { return {Box(i).first + 110, Box(i).second + 26}; }
 std::pair<int, int> QuickCentre(int q) { return {24 + 110, 410 + 62 * q + 26}; }
 std::pair<int, int> PageCentre(int i) { return {320 + 46 * i + 20, 396 + 15}; }
 const std::pair<int, int> kExtCentre = {320 + 55, 460 + 18};
-std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 20}; }
 
 // The centre of a shortcut bar button, from the game's own frame set.
 std::pair<int, int> ShortcutCentre(const std::string& title) {

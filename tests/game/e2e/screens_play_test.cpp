@@ -38,12 +38,9 @@ namespace {
 
 using namespace sample_play;
 
-// The sample's layouts (tools/samplegen/ScreenArt.h): choice k at
-// (220, 200 + 44 (k - 1)), 360 x 30; menu button i at (540, 120 + 52 i),
-// 200 x 40; the backlog's thumb 20 x 40 at x 752 on a track 400 long from
+// The sample's layouts (tools/samplegen/ScreenArt.h; choices and menu
+// buttons in TitlePlay.h): the backlog's thumb 20 x 40 at x 752 on a track 400 long from
 // y 100, box k at (40, 40 + 134 k), 680 x 126.
-std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }
-std::pair<int, int> MenuButtonCentre(int i) { return {540 + 100, 120 + 52 * i + 20}; }
 std::pair<int, int> LogBoxPoint(int k) { return {440, 40 + 134 * k + 60}; }
 constexpr int kThumbX = 762;
 
@@ -218,7 +215,7 @@ void PlayTheScreens() {
   // the title menu: the menu and the reading mode beneath ended in that turn.
   plan.push_back(ReadUntil(InMap));
   plan.push_back(Idle(1));
-  plan.push_back(Click(MapPlace(2)));
+  plan.push_back(Click(MapPlace(1, 2)));  // the hill: no walk, so two places
   plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(IdleFor(300));

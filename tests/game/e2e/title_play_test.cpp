@@ -165,27 +165,34 @@ void PlayTheTitle() {
     EXPECT_EQ(sound.Take(), "4:sys_se10.ogg 0:BGM102");
   }));
 
-  // Again, with the park chosen: walks stays 0, so the lake has no spot; a
-  // click there does nothing, and the third place gives "RESULT" 3.
+  // Again, with the park chosen: walks stays 0, so the lake has no spot and
+  // the two places shown take the places of two; a click where the lake
+  // stands among three does nothing, and the second place shown, the hill,
+  // gives "RESULT" 3.
   toTheMap();
   plan.push_back(Do([&] {
     EXPECT_EQ(cGameParam::Instance()->Evaluate("walks"), 0);
-    const std::uint32_t lake = Pixel(player.last, MapPlace(1).first, MapPlace(1).second);
+    const std::uint32_t lake = Pixel(player.last, MapPlace(1, 3).first, MapPlace(1, 3).second);
     EXPECT_NE(lake, 0x4070C0u);
-    const std::uint32_t park = Pixel(player.last, MapPlace(0).first, MapPlace(0).second + 30);
+    const std::uint32_t park = Pixel(player.last, MapPlace(0, 2).first, MapPlace(0, 2).second + 30);
     EXPECT_TRUE(Near(park, 0x40A060u) || Near(park, kGold)) << std::hex << park;
+    const std::uint32_t hill = Pixel(player.last, MapPlace(1, 2).first, MapPlace(1, 2).second + 30);
+    EXPECT_TRUE(Near(hill, 0xA07040u) || Near(hill, kGold)) << std::hex << hill;
   }));
-  plan.push_back(Click(MapPlace(1)));
+  plan.push_back(Click(MapPlace(1, 3)));
   idle();
   plan.push_back(Do([&] {
     EXPECT_TRUE(InMap());
     EXPECT_EQ(Result(), 0);
   }));
-  plan.push_back(Click(MapPlace(2)));
+  plan.push_back(Click(MapPlace(1, 2)));
   plan.push_back(Do([&] { EXPECT_EQ(Result(), 3); }));
 
-  // The story ends back at the title, now at 100 per cent.
-  plan.push_back(ReadPastTheEnding(InSystemScreen));
+  // The story ends with one replay from the memories list (mem_stars), and
+  // then the title, now at 100 per cent.
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "最后，选一段回忆"); }));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）以后也一起"); }, MemoryCentre(1)));
+  plan.push_back(ReadUntil(InSystemScreen));
   idle();
   plan.push_back(Do([&] {
     EXPECT_GT(GoldIn(player.last, 528, 20, 16, 24), 0);

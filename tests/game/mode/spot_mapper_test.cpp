@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+
 #include "core/ScriptedWindow.h"
+#include "data/Config.h"
 #include "mode/GameBase.h"
 #include "mode/SpotMapper.h"
 
@@ -67,6 +72,41 @@ TEST_F(SpotMapperTest, MapsStateLayersWithoutCaseAndWithOffset) {
   EXPECT_FALSE(image.IsValid());
 }
 
+// Each suffix gives its state: "#normal" drawn unfocused, "#active" focused
+// with "#label" over it, "#disable" disabled.
+TEST_F(SpotMapperTest, EachSuffixGivesItsState) {
+  const auto colour = [](const char* title, int x, uint8_t grey) {
+    ImageSet layer = Layer(title, x, 100, 10, 10, grey);
+    layer.image = Image(3, 10, 10);
+    std::fill(layer.image.Data(), layer.image.Data() + layer.image.Size(), grey);
+    return layer;
+  };
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  auto& layers = mapper.GetLayers();
+  layers.push_back(Layer("ok#mask", 100, 100, 10, 10, 1));
+  layers.push_back(colour("ok#normal", 100, 0x10));
+  layers.push_back(colour("ok#active", 100, 0x20));
+  layers.push_back(colour("ok#disable", 100, 0x30));
+  layers.push_back(colour("ok#label", 200, 0x40));
+  mapper.SetSpot("ok", 22);
+  mode.SetShowLabel(true);
+  // The spot's and the label's places as drawn.
+  const auto drawn = [&mode] {
+    Image target(3, 300, 200);
+    std::fill(target.Data(), target.Data() + target.Size(), 0);
+    mode.DrawSpots(target);
+    const auto at = [&target](int x) { return int(target.Data()[105 * target.Stride() + x * 3]); };
+    return std::make_pair(at(105), at(205));
+  };
+  EXPECT_EQ(FocusAt(mode, 5, 5), 0);
+  EXPECT_EQ(drawn(), std::make_pair(0x10, 0));
+  EXPECT_EQ(FocusAt(mode, 105, 105), 22);
+  EXPECT_EQ(drawn(), std::make_pair(0x20, 0x40));
+  mode.EnableSpot(22, false);
+  EXPECT_EQ(drawn(), std::make_pair(0x30, 0));
+}
+
 TEST_F(SpotMapperTest, SystemSpotsTakeTheirCommandNumbers) {
   cGameBase mode;
   cSpotMapper mapper(&mode);
@@ -79,6 +119,34 @@ TEST_F(SpotMapperTest, SystemSpotsTakeTheirCommandNumbers) {
   EXPECT_EQ(mode.GetCommand(), 10);
   ASSERT_TRUE(mode.Update());
   EXPECT_EQ(mode.GetCommand(), 16);
+}
+
+// Frame sets may place layers anywhere in the range of int: a layer's
+// position plus an offset saturates, and neither the hit test nor the
+// pointer's move to a spot's centre wraps around. (The scripted pointer
+// takes no negative place.)
+TEST_F(SpotMapperTest, PositionsAtTheEndsOfTheIntRangeSaturate) {
+  struct config_guard {
+    cConfig saved = Config;
+    ~config_guard() { Config = saved; }
+  } guard;
+  Config.autoMoveCursor = 1;
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  mapper.GetLayers().push_back(Layer("far#mask", INT_MAX - 5, 100, 10, 10, 1));
+  mapper.GetLayers().push_back(Layer("low#mask", INT_MIN, INT_MIN + 5, 10, 10, 1));
+  mapper.SetSpotAt("far", 22, 100, -95);    // stored at (INT_MAX, 5)
+  mapper.SetSpotAt("low", 23, -100, -100);  // stored at (INT_MIN, INT_MIN)
+  mode.SetFocusLink(22, KEY_DOWN, 23);
+  mode.FocusFirstSpot();
+  // The centre of 22: INT_MAX + 5 saturates.
+  ASSERT_EQ(window_.PointerMoves(), (std::vector<std::pair<int, int>>{{INT_MAX, 10}}));
+  EXPECT_EQ(FocusAt(mode, INT_MAX, 9), 22);
+  EXPECT_EQ(FocusAt(mode, INT_MAX - 1, 9), 0);
+  EXPECT_EQ(FocusAt(mode, INT_MAX, 15), 0);
+  // Far from both: the distance to 23 lies beyond the range of int.
+  EXPECT_EQ(FocusAt(mode, 100, 5), 0);
+  EXPECT_EQ(FocusAt(mode, 0, 0), 0);
 }
 
 }  // namespace

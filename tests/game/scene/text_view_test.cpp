@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "TextFixture.h"
+#include "debug/LogStream.h"
 #include "graphic/blend/Blend.h"
 
 using namespace text_fixture;
@@ -256,6 +260,37 @@ TEST_F(TextTest, VoicePlaysOnShowWhenAllowedAndStopsOnClear) {
     EXPECT_EQ(sound.calls, c.calls);
   }
   cSoundAction::Install(nullptr);
+}
+
+// A voice that cannot play does not keep its message from the screen: the
+// message types as without a voice, and the voice's error is logged.
+TEST_F(TextTest, MessageWhoseVoiceFailsShowsSilently) {
+  class FailingVoice : public VoiceRecorder {
+  public:
+    void Play(eSoundChannel c, const char* name, bool loop) override {
+      if (c == 3) throw std::runtime_error(std::string("no voice ") + name);
+      VoiceRecorder::Play(c, name, loop);
+    }
+  } sound;
+  cSoundAction::Install(&sound);
+  Config.unreadSpeed = 2;
+  message_t m = Message("Ken", kThirty);
+  m.voice = "ken_404";
+  bool shown = false;
+  EXPECT_NO_THROW(shown = View().Show(m, true, false));
+  EXPECT_TRUE(shown);
+  Image frame = Frame();
+  clock_.Advance(100);
+  View().Render(frame, true, false, false);
+  EXPECT_EQ(View().shownGlyphs, 4);  // typing from Show on: (2 + 2) * 100 / 100
+  View().Clear();
+  cSoundAction::Install(nullptr);
+  sdk::debug::log_stream().flush();
+  std::ifstream in("debug.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!sdk::debug::IsDebuggerPresent()) {
+    EXPECT_NE(log.find("ERROR: std::runtime_error(no voice ken_404)\n"), std::string::npos);
+  }
 }
 
 TEST_F(TextTest, WithoutWaitLayerNoIndicatorIsDrawn) {

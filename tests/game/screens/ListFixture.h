@@ -10,7 +10,10 @@
 
 #include "ScreenFixture.h"
 #include "graphic/ImageInfo.h"
+#include "graphic/blend/Blend.h"
+#include "graphic/glyph/GlyphPrint.h"
 #include "data/GameParam.h"
+#include "mode/ScreenFont.h"
 #include "screens/ScreenCommands.h"
 
 inline constexpr int kKeywordCount = 10;
@@ -38,6 +41,27 @@ private:
   cManualClock& clock_;
   int extra_;
 };
+// The hash of a list's info area: 300 x 30 from (x, y) of the frame.
+inline std::uint64_t InfoAreaHash(const sdk::graphic::Image& frame, int x, int y) {
+  sdk::graphic::Image area(3, 300, 30);
+  sdk::graphic::BlendBlt(area, frame, 0, 0, 300, 30, x, y);
+  return HashOf(area);
+}
+// The same of a frame of `background` where the lists' info printer wrote
+// `text` at (x, y), 300 wide.
+inline std::uint64_t PrintedInfoHash(const char* text, int x, int y, std::uint32_t background) {
+  sdk::graphic::Image expected(3, 800, 600);
+  sdk::graphic::BlendFill(expected, background);
+  sdk::graphic::GlyphPrint printer(&expected);
+  printer.lineWidth = 300;
+  printer.SetHeight(20);
+  printer.SetFace(kScreenFace);
+  printer.SetBold(false);
+  printer.outline = true;
+  printer.Print(x, y, text);
+  return InfoAreaHash(expected, x, y);
+}
+
 inline constexpr int kMemoryCount = 30;
 
 class ListTest : public ScreenTest {

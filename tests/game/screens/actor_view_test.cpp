@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "../../support/log_dir.h"
 #include "ScreenFixture.h"
 #include "screens/ActorView.h"
 #include "screens/ScreenCommands.h"
@@ -93,6 +94,26 @@ TEST_F(ActorViewTest, CodeListRunsFromZeroToTheLastCode) {
   EXPECT_EQ(cActorView::CodeList('B'), "0123456789AB");
   EXPECT_EQ(cActorView::CodeList('Z').size(), 36u);
   for (char bad : {'a', '/', ' ', '\x80'}) EXPECT_EQ(cActorView::CodeList(bad), "") << int(bad);
+}
+
+// The table's words are data names: a picture name that leaves the data
+// folder shows nothing and is logged, though a picture lies there.
+TEST_F(ActorViewTest, PictureNamesThatLeaveTheDataFolderShowNothing) {
+  std::ofstream(dir_ / "system" / "room_actors.txt") << "out ../../outside/p 0 0 A\n"
+                                                       "out2 ..\\..\\outside\\p 0 0 A\n";
+  // Named as the viewer asks for it: a name with a "." gets no extension.
+  WritePng("outside", "p0A0a", SolidImage(3, 40, 80, 0x123456));
+  std::filesystem::rename(dir_ / "outside" / "p0A0a.png", dir_ / "outside" / "p0A0a");
+  std::filesystem::create_directories(dir_ / "image" / "actor");
+  for (const char* name : {"out", "out2"}) {
+    const size_t before = kestra_test::ReadLogFile().size();
+    cScriptedWindow window;
+    window.Add(KEY_ESCAPE);
+    SceneTest::Line("actors", name);
+    EXPECT_EQ(Shown(window), (std::vector<std::uint32_t>{0x202020})) << name;
+    EXPECT_NE(kestra_test::ReadLogFile().find("actor picture name leaves the data folder", before), std::string::npos)
+        << name;
+  }
 }
 
 }  // namespace

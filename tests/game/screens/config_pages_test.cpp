@@ -12,6 +12,7 @@
 
 #include "../../sdk/device/FakeSystemSource.h"
 #include "screens/ConfigPageOperate.h"
+#include "gui/MessageBox.h"
 #include "screens/ConfigPageVersion.h"
 #include "screens/ConfigPageView.h"
 #include "strings/CodePage.h"
@@ -122,7 +123,7 @@ const char* const kGolden =
     "显存        : Intel i915\r\n"
     "チップセット: 8086:3e9b\r\n"
     "ＤＡＣ类型  : software\r\n"
-    "VRAM容量  　: \r\n"
+    "VRAM容量  　: 0 MB\r\n"  // the card tells no video memory
     "\r\n"
     "ＣＰＵ\r\n"
     "CPU名　　　 : Test CPU @ 1GHz\r\n"
@@ -146,7 +147,10 @@ TEST_F(ConfigPageVersionTest, InformationText) {
 
 TEST_F(ConfigPageVersionTest, TextFileIsOpenedOnlyWhenWritten) {
   std::vector<std::string> opened;
-  cConfigPageVersion::SetOpenHook([&](const std::string& path) { opened.push_back(path); });
+  cConfigPageVersion::SetOpenHook([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
   cConfigPageVersion::ShowTextFile(folder_.string());
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (folder_ / "version.txt").string());
@@ -158,6 +162,24 @@ TEST_F(ConfigPageVersionTest, TextFileIsOpenedOnlyWhenWritten) {
   cConfigPageVersion::ShowTextFile((folder_ / "missing" / "deeper").string());
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+// When no application opens the written file, a message box tells where it
+// is; an opened file needs no box.
+TEST_F(ConfigPageVersionTest, TextFileThatNoApplicationOpensIsToldByItsPath) {
+  std::vector<std::string> boxes;
+  sdk::gui::SetMessageBoxHook([&](const std::string& text, const std::string&, sdk::gui::MessageBoxKind) {
+    boxes.push_back(text);
+    return sdk::gui::MessageBoxAnswer::Ok;
+  });
+  for (const bool opens : {true, false}) {
+    cConfigPageVersion::SetOpenHook([opens](const std::string&) { return opens; });
+    cConfigPageVersion::ShowTextFile(folder_.string());
+  }
+  sdk::gui::SetMessageBoxHook(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], reinterpret_cast<const char*>(u8"version.txt 已写好，但没有程序能打开它。文件在：\n") +
+                          (folder_ / "version.txt").string());
 }
 
 }  // namespace

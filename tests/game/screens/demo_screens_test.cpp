@@ -1,5 +1,6 @@
 // The word "demo": the logo, the ending roll and the date notice, each run
 // on a clock the window sets at every input step.
+#include <climits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -136,6 +137,18 @@ TEST_F(DemoScreensTest, DateLinesGrowAndTheTrailSlides) {
   EXPECT_EQ(PixelAt(at2480, 609, 109), 0u);
   EXPECT_EQ(PixelAt(at2480, 610, 110), 0x0000FFu);
   EXPECT_EQ(sounds_.Take(), "stopall");
+}
+
+// A trail at the ends of int slides off without wrapping: the rest of the
+// date screen is drawn as ever.
+TEST_F(DemoScreensTest, ATrailAtTheEndOfTheIntRangeSlidesWithoutWrapping) {
+  WriteMng("sys_date", {MakeLayer(SolidImage(3, 20, 20, 0x0000FF), INT_MAX - 5, INT_MAX - 5, "d1_"),
+                        MakeLayer(SolidImage(3, 10, 10, 0xFFFF00), 10, 10, "D1")});
+  ClockedWindow window(clock_, {2480});  // a shift of 10 pixels
+  SceneTest::Line("demo", "date D1");
+  ASSERT_EQ(window.Frames().size(), 2u);
+  EXPECT_EQ(PixelAt(window.Frames()[1], 15, 15), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(window.Frames()[1], 4, 4), 0u);
 }
 
 }  // namespace

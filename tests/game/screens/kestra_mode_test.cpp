@@ -186,6 +186,42 @@ TEST_F(KestraTest, StatementsPageAndEscLeaves) {
   EXPECT_EQ(driver.frames.back(), 399);
 }
 
+// A stored gauge of the width or more starts one pixel short of full (the
+// game goes on); below the width it starts as stored. Esc stores it back.
+TEST_F(KestraTest, StoredGaugeAtTheWidthStartsShortOfFull) {
+  const struct {
+    int stored, start;
+  } cases[] = {{kGaugeW - 1, kGaugeW - 1}, {kGaugeW, kGaugeW - 1}, {kGaugeW + 1, kGaugeW - 1}};
+  for (const auto& c : cases) {
+    SetValue("KESTRA", c.stored);
+    Driver driver(clock_);
+    bool left = false;
+    driver.decide = [&](const Image& last) -> cScriptedWindow::frame_t {
+      if (left || Driver::Filled(last) < 0) return {};
+      left = true;
+      return {KEY_ESCAPE, 0, 0};
+    };
+    Play({"A::", "HIT=kt_2", "one"});
+    EXPECT_TRUE(left) << c.stored;
+    EXPECT_EQ(driver.frames.back(), c.start) << c.stored;
+    EXPECT_EQ(Value("KESTRA"), c.start) << c.stored;
+    EXPECT_EQ(sound_.Take(), "4:SE_211 0: 4:sys_se10.ogg") << c.stored;
+  }
+}
+
+// Each statement starts from nothing: one without a header, IMG= or HIT=
+// takes no name, picture or answer of the one before.
+TEST(KestraBlock, EachStatementStartsFromNothing) {
+  cKestraBlock block;
+  for (const char* line : {"Mei:v1:C1", "IMG=ev_lake", "HIT=kt_2", "one", "two", "Rin::", "three"})
+    block.Add(line);
+  ASSERT_EQ(block.statements.size(), 3u);
+  std::vector<std::string> seen;
+  for (const cKestraBlock::data_t& s : block.statements)
+    seen.push_back(s.name + "|" + s.voice + "|" + s.code + "|" + s.image + "|" + s.hit + "|" + s.text);
+  EXPECT_EQ(seen, std::vector<std::string>({"Mei|v1|C1|ev_lake|kt_2|one", "|||||two", "Rin|||||three"}));
+}
+
 // MODE=NoCancel (any case): Esc does nothing, a cancelled keyword list
 // changes nothing, and the veil blinks over the empty part of the gauge.
 TEST_F(KestraTest, NoCancelIgnoresEsc) {

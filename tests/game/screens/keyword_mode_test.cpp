@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -95,20 +96,10 @@ TEST_F(KeywordTest, FocusShowsInfoAndCursor) {
   EXPECT_EQ(PixelAt(focused, CellX(2) + 20, CellY(2) + 20), kActive);
   EXPECT_EQ(PixelAt(focused, 95 + 2 * kCellW + 1, 95 + 1), kCursor);
 
-  Image expected(3, 800, 600);
-  sdk::graphic::BlendFill(expected, kBase);
-  sdk::graphic::GlyphPrint printer(&expected);
-  printer.lineWidth = 300;
-  printer.SetHeight(20);
-  printer.SetFace(kScreenFace);
-  printer.outline = true;
-  printer.Print(300, 400, "info4");
-  Image shown(3, 300, 30), want(3, 300, 30);
-  sdk::graphic::BlendBlt(shown, focused, 0, 0, 300, 30, 300, 400);
-  sdk::graphic::BlendBlt(want, expected, 0, 0, 300, 30, 300, 400);
-  EXPECT_EQ(HashOf(shown), HashOf(want));
+  EXPECT_EQ(InfoAreaHash(focused, 300, 400), PrintedInfoHash("info4", 300, 400, kBase));
 
   const Image& onCancel = window_.Frames()[1];
+  Image shown(3, 300, 30);
   sdk::graphic::BlendBlt(shown, onCancel, 0, 0, 300, 30, 300, 400);
   for (int x = 0; x < 300; x += 7) ASSERT_EQ(PixelAt(shown, x, 10), kBase) << x;
   EXPECT_EQ(PixelAt(onCancel, 95 + 2 * kCellW + 1, 95 + 1), kBase);
@@ -176,6 +167,24 @@ TEST_F(KeywordTest, NoticeFramesFollowTheClock) {
       ASSERT_EQ(PixelAt(window.Frames()[i], 200 + 50 + 1, 100 + 20 + 1), 0x800005u) << t;
     }
   }
+}
+
+// A frame set may place the label's anchor at the ends of int: the label's
+// place saturates and it is drawn nowhere, the notice runs as ever.
+TEST_F(KeywordTest, NoticeLabelFarOffTheScreenIsNotDrawn) {
+  WriteMng("sys_keyword_get", {MakeLayer(SolidImage(3, 800, 50, kBase), 0, 0, "BASE"),
+                               MakeLayer(Image(1, 1, 1), INT_MAX - 20, INT_MIN + 10, "LABEL")});
+  TickingWindow window(clock_);
+  window.Add(KEY_NONE, 0, 0, true);  // skip mode: one frame
+  cKeywordGet::Open("kt_5");
+  EXPECT_EQ(sound_.Take(), "4:SE_340");
+  ASSERT_FALSE(window.Frames().empty());
+  const Image& frame = window.Frames()[0];
+  int labelPixels = 0;
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x) labelPixels += PixelAt(frame, x, y) == 0x800005u;
+  EXPECT_EQ(labelPixels, 0);
+  EXPECT_EQ(PixelAt(frame, 60, 25), kBase);
 }
 
 }  // namespace

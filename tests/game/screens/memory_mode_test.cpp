@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/TestCore.h"
 #include "ListFixture.h"
 #include "screens/MemoryMode.h"
 
@@ -133,6 +134,18 @@ TEST_F(MemoryTest, ReplayFormCannotBeClosedWhileAMemoryIsNew) {
   EXPECT_EQ(Value("RESULT"), 1);
 }
 
+// The focused memory shows its info text (the table's third word, not its
+// script) at "INFO", 300 wide.
+TEST_F(MemoryTest, FocusShowsTheInfoText) {
+  window_.Add(KEY_NONE, 0, 0);
+  window_.Add(KEY_NONE, MemX(3), MemY(3));
+  window_.Add(KEY_ESCAPE);
+  cMemoryMode::OpenBrowse();
+  ASSERT_EQ(window_.Frames().size(), 2u);
+  ASSERT_NE(PrintedInfoHash("info3", 300, 500, kPage), PrintedInfoHash("scr3", 300, 500, kPage));
+  EXPECT_EQ(InfoAreaHash(window_.Frames()[0], 300, 500), PrintedInfoHash("info3", 300, 500, kPage));
+}
+
 // A track without a mask has no length: a press on it is ignored.
 TEST_F(MemoryTest, PressOnATrackWithoutMaskIsIgnored) {
   WriteList(false);
@@ -189,6 +202,51 @@ TEST_F(MemoryTest, WordSetsStatesAndShowsNotices) {
   EXPECT_EQ(Value("mt_lone"), 0);
   EXPECT_ANY_THROW(Line("memory", "keep mt_lone"));
   EXPECT_EQ(Value("mt_lone"), 0);
+}
+
+// Memory 5 ("scr5") picked in the replay form, opened by the word "memory",
+// by "command MEMORY" and by the MEMORY button of the menu opened on the map:
+// after the replay the script goes on with the line after the word (or after
+// the map's block), and an "if" there sees RESULT 0.
+TEST_F(MemoryTest, ReplayResumesTheScriptAfterTheWordThatOpenedIt) {
+  // The map: place A with its icon; the menu: the MEMORY button 100 x 20 at
+  // (500, 100).
+  WriteMng("sys_m", {MakeLayer(SolidImage(1, 1, 1, 0), 100, 100, "POS1on1")});
+  WriteMng("sys_mi", {MakeLayer(MaskImage(40, 40), 0, 0, "A#mask")});
+  WriteMng("sys_menu", {MakeLayer(SolidImage(3, 300, 600, 0x0000C0), 0, 0, "BASE"),
+                        MakeLayer(MaskImage(100, 20), 500, 100, "MEMORY#mask")});
+  Config.noSystemScriptStaging = 1;
+  cSystemCommand::Instance();
+  const std::vector<cScriptedWindow::frame_t> pick = {
+      {KEY_NONE, 0, 0}, {KEY_NONE, MemX(5), MemY(5)}, {KEY_LBUTTON_DOWN, MemX(5), MemY(5)}};
+  const struct {
+    const char* opener;
+    std::vector<cScriptedWindow::frame_t> before;  // the frames before the list's
+  } cases[] = {
+      {".memory\n", {}},
+      {".command MEMORY\n", {}},
+      {".map\nFILE=sys_m\nICON=sys_mi\nA\n\n", {{KEY_RBUTTON_UP, 0, 0}, {KEY_LBUTTON_DOWN, 550, 110}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener);
+    TimedWindow window;
+    for (const auto& f : c.before) window.Add(f);
+    for (const auto& f : pick) window.Add(f);
+    TestCore core;
+    struct installed_t {
+      explicit installed_t(cGameCore* core) { cGameCore::Install(core); }
+      ~installed_t() { cGameCore::Install(nullptr); }
+    } installed(&core);
+    core.scripts["_init"] = std::string(c.opener) + ".if RESULT\nCancelled.\nAfter the replay list A.\n\nSecond page B.\n";
+    core.scripts["scr5"] = "; memory 5\nMemory page.\n";
+    core.ScriptExecution::Load("_init");
+    core.Run();
+    EXPECT_EQ(window.Remaining(), 0u);
+    EXPECT_EQ(core.AllLines(),
+              (std::vector<std::string>{"Memory page.", "After the replay list A.", "Second page B."}));
+    EXPECT_FALSE(core.IsRunning());
+    cModeBase::ResetFlags();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScreenFixture.h"
+#include "data/GameParam.h"
 #include "graphic/blend/Blend.h"
 #include "screens/MenuMode.h"
 
@@ -146,6 +147,32 @@ TEST_F(MenuModeTest, TitleAnsweredNoAndNestedScreens) {
   EXPECT_FALSE(IsAutoMode());
   EXPECT_EQ(sound_.Take(), "4:sys_se14.ogg 4:sys_se04.ogg 4:sys_se04.ogg");
   EXPECT_EQ(window_.Remaining(), 0u);
+}
+
+// MEMORY opens the memories list: from the map its replay form (closed
+// without a pick, "RESULT" 1), from elsewhere the browsing one ("RESULT"
+// untouched). Either way the menu stays open beneath.
+TEST_F(MenuModeTest, MemoryFromTheMapOpensTheReplayForm) {
+  std::filesystem::create_directories(dir_ / "system");
+  std::ofstream(dir_ / "system" / "sys_memories.txt") << "\n";
+  for (const char* set : {"sys_memory_list", "sys_memory_icon", "sys_memory_label"})
+    WriteMng(set, {sdk::graphic::MakeLayer(sdk::graphic::Image(1, 1, 1), 0, 0, "BASE")});
+  cGameParam* param = cGameParam::Instance();
+  const int savedResult = param->Evaluate("RESULT");
+  for (const auto& [fromMap, result] : {std::pair{true, 1}, std::pair{false, 7}}) {
+    param->Set("RESULT", 7);
+    const auto memory = Centre(4);
+    cScriptedWindow window;
+    window.Add(KEY_LBUTTON_DOWN, memory.first, memory.second);
+    window.Add(KEY_NONE);
+    window.Add(KEY_ESCAPE);  // closes the list
+    window.Add(KEY_ESCAPE);  // and then the menu
+    cMenuMode::Open(fromMap);
+    EXPECT_EQ(window.Remaining(), 0u) << fromMap;
+    EXPECT_EQ(param->Evaluate("RESULT"), result) << fromMap;
+    EXPECT_EQ(sound_.Take(), "4:sys_se14.ogg 4:sys_se04.ogg 4:sys_se04.ogg") << fromMap;
+  }
+  param->Set("RESULT", savedResult);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "../../support/log_dir.h"
 #include "ScreenFixture.h"
 #include "directx/MovieState.h"
+#include "pack/PackStorage.h"
+#include "strings/CodePage.h"
 #include "screens/ScreenCommands.h"
 
 namespace {
@@ -38,9 +40,10 @@ protected:
 
   // The block each presented frame shows, consecutive repeats merged; -1 for
   // a frame of no block.
-  std::vector<int> BlocksShown() const {
+  std::vector<int> BlocksShown() const { return BlocksShown(window_); }
+  static std::vector<int> BlocksShown(const cScriptedWindow& window) {
     std::vector<int> shown;
-    for (const auto& frame : window_.Frames()) {
+    for (const auto& frame : window.Frames()) {
       const std::uint32_t pixel = PixelAt(frame, 400, 300);
       int block = -1;
       for (size_t i = 0; i < kBlocks.size(); ++i) {
@@ -124,6 +127,38 @@ TEST_F(MovieTest, NoArgumentOrTheSettingPlaysNothingAndStopsNoSound) {
   SceneTest::Line("movie", "movies/opening.ogg");
   EXPECT_EQ(stops_.stops, 0);
   EXPECT_EQ(window_.PumpCount(), 0u);
+}
+
+// Movie names are found as every loose data file is: a CP936 name in a data
+// folder whose own name is not ASCII reaches the file system in UTF-8, ASCII
+// letter case is ignored and "\\" separates levels as "/" does.
+TEST_F(MovieTest, NamesFollowTheDataFolderRules) {
+  const std::filesystem::path game = dir_ / u8"游戏";
+  std::filesystem::create_directories(game / u8"动画");
+  std::filesystem::copy_file(dir_ / "movies" / "opening.ogg", game / u8"动画" / u8"开场.ogg");
+  std::filesystem::create_directories(game / "Movies");
+  std::filesystem::copy_file(dir_ / "movies" / "opening.ogg", game / "Movies" / "Opening.ogg");
+  struct folder_guard {
+    std::string restore;
+    ~folder_guard() { sdk::pack::PackStorage::SetDataFolder(restore); }
+  } guard{sdk::pack::PackStorage::GetDataFolder()};
+  sdk::pack::PackStorage::SetDataFolder(sdk::strings::FromUtf8(game.string()));
+  for (const char* params : {"动画/开场.ogg", "mOVIES\\OPENING.ogg force", "动画\\开场.OGG"}) {
+    cScriptedWindow window;
+    window.QuitWhenDone(false);
+    SceneTest::Line("movie", params);
+    // Found and played: its first block shows (the order of all blocks is
+    // the other tests' concern; a loaded machine may drop some frames).
+    const std::vector<int> shown = BlocksShown(window);
+    ASSERT_FALSE(shown.empty()) << sdk::strings::ToUtf8(params);
+    EXPECT_EQ(shown.front(), 0) << sdk::strings::ToUtf8(params);
+  }
+  // Leaving the data folder stays refused, whatever the spelling.
+  for (const char* params : {"..\\游戏\\动画\\开场.ogg", "MOVIES\\..\\..\\movies\\opening.ogg"}) {
+    cScriptedWindow window;
+    SceneTest::Line("movie", params);
+    EXPECT_EQ(window.PumpCount(), 0u) << sdk::strings::ToUtf8(params);
+  }
 }
 
 }  // namespace

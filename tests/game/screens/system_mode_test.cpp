@@ -90,6 +90,15 @@ protected:
     mode.Run();
     return cGameParam::Instance()->Evaluate("RESULT");
   }
+  // Thirteen pictures, the game cleared: two pages, the first slot showing
+  // BG0 (open) on page 0 and sm_cg (locked) on page 1.
+  static std::vector<std::string> GalleryBlock() {
+    std::vector<std::string> block = {"OPEN2:sys_t2"};
+    for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
+    block.push_back("CGSPOT:sm_cg:1");
+    cGameParam::Instance()->Set("$ゲームクリア", 1);
+    return block;
+  }
   static cScriptedWindow::frame_t Click(std::pair<int, int> at) { return {KEY_LBUTTON_DOWN, at.first, at.second}; }
   static cScriptedWindow::frame_t Key(eKeyCode key) { return {key}; }
   const sdk::graphic::Image& Last() { return run_->Frames().back(); }
@@ -227,10 +236,7 @@ TEST_F(SystemModeTest, ProgDrawsThePercentage) {
 // Thirteen pictures make two pages: the page buttons stand 40 apart, Page
 // Down and Up turn the pages within range only, with "sys_se05.ogg".
 TEST_F(SystemModeTest, PictureGalleryPages) {
-  std::vector<std::string> block = {"OPEN2:sys_t2"};
-  for (int i = 0; i < 12; ++i) block.push_back("CGSPOT:BG" + std::to_string(i) + ":1");
-  block.push_back("CGSPOT:sm_cg:1");
-  cGameParam::Instance()->Set("$ゲームクリア", 1);
+  const std::vector<std::string> block = GalleryBlock();
   const auto slot = std::make_pair(100 + 5, 300 + 5);
   struct Step {
     eKeyCode key;
@@ -255,6 +261,36 @@ TEST_F(SystemModeTest, PictureGalleryPages) {
   // Page 0's button 40 left of its layer (and disabled on page 0), page 1's on it.
   EXPECT_EQ(PixelAt(Frames()[0], 560 + 1, 501), kDisabled);
   EXPECT_EQ(PixelAt(Frames()[0], 600 + 1, 501), kNormal);
+}
+
+// A click on a page button turns to its page, the last one included, with
+// "sys_se05.ogg"; the button of the page shown is disabled. The gallery stays
+// open throughout.
+TEST_F(SystemModeTest, PictureGalleryPageButtons) {
+  const std::vector<std::string> block = GalleryBlock();
+  const auto slot = std::make_pair(100 + 5, 300 + 5);
+  const std::pair<int, int> page0 = {560 + 20, 510}, page1 = {600 + 20, 510};
+  struct Step {
+    std::pair<int, int> click;
+    std::uint32_t slotColour;  // page 0 shows BG0 (open), page 1 sm_cg (locked)
+  } steps[] = {
+      {page1, kLocked},
+      {page1, kLocked},
+      {page0, kNormal},
+      {page0, kNormal},
+      {page1, kLocked},
+  };
+  std::vector<cScriptedWindow::frame_t> frames;
+  for (const Step& s : steps) frames.push_back(Click(s.click));
+  frames.push_back(Key(KEY_NONE));
+  sound_.Take();
+  Run(block, frames);
+  ASSERT_EQ(Frames().size(), frames.size()) << "the gallery closed";
+  for (size_t k = 0; k < std::size(steps); ++k)
+    EXPECT_EQ(PixelAt(Frames()[k + 1], slot.first, slot.second), steps[k].slotColour) << k;
+  EXPECT_EQ(sound_.Take(), "4:sys_se05.ogg 4:sys_se05.ogg 4:sys_se05.ogg");
+  EXPECT_EQ(PixelAt(Frames()[1], page1.first, page1.second), kDisabled);
+  EXPECT_EQ(PixelAt(Frames()[1], page0.first, page0.second), kNormal);
 }
 
 // A music list of exactly twenty entries does not scroll: its knob stays at

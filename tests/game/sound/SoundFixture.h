@@ -4,7 +4,10 @@
 // under test.
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +96,17 @@ inline std::vector<std::int16_t> Mix(std::size_t frames) {
   std::vector<std::int16_t> out(2 * frames);
   sdk::directx::DSound::GetDevice()->Mix(out.data(), frames);
   return out;
+}
+
+// Mixes well past the fade-out (about 5 ms) of sounds cut off before.
+inline void Drain() { Mix(2048); }
+
+// The largest step between two output samples of one side.
+inline int LargestStep(const std::vector<std::int16_t>& stereo, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  int largest = 0;
+  for (std::size_t i = from + 2; i < std::min(to, stereo.size()); ++i)
+    largest = std::max(largest, std::abs(stereo[i] - stereo[i - 2]));
+  return largest;
 }
 
 // Stereo frames as the mixer plays a sound at full volume: mono on both sides.

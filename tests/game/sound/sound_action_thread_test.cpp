@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ protected:
     ModeFlagsTest::SetUp();
     if (!sdk::directx::DSound::GetDevice()) GTEST_SKIP() << "no audio device";
     sdk::pack::PackStorage::SetDataFolder(folder_->string());
+    soundtest::Drain();
   }
   void TearDown() override {
     sdk::pack::PackStorage::SetDataFolder("");
@@ -161,6 +163,28 @@ TEST_F(SoundActionTest, ALoadKeepsTheSameMusicPlaying) {
   EXPECT_TRUE(got == want);
 }
 
+// Each channel takes its own master volume from the settings, on
+// construction and on ApplyConfig.
+TEST_F(SoundActionTest, EachChannelTakesItsMasterVolume) {
+  const struct {
+    int bgm, env, se, voice;
+  } settings[] = {{11, 22, 33, 44}, {90, 70, 60, 30}};
+  auto sound = std::make_unique<cSoundAction::impl>();
+  for (const auto& set : settings) {
+    Config.bgmVolume = set.bgm;
+    Config.envVolume = set.env;
+    Config.seVolume = set.se;
+    Config.voiceVolume = set.voice;
+    if (&set == settings)
+      sound = std::make_unique<cSoundAction::impl>();
+    else
+      sound->ApplyConfig();
+    const int masters[] = {set.bgm, set.env, set.se, set.voice, set.se};  // channel 0 to 4
+    for (eSoundChannel c = 0; c < 5; ++c)
+      EXPECT_EQ(sound->Player(c).Impl().GetLevel(), masters[c] * 100) << "channel " << int(c);
+  }
+}
+
 TEST_F(SoundActionTest, TheVoiceDucksOnlyTheMusic) {
   cSoundAction::impl sound;
   for (eSoundChannel c = 0; c < 5; ++c) sound.SetMasterVolume(c, 100);
@@ -196,6 +220,47 @@ TEST_F(SoundActionTest, StopAllLeavesTheSystemSoundPlaying) {
   }
   EXPECT_TRUE(sound.IsPlaying(4));
   sound.Stop(4);
+}
+
+// A channel cut off (stopped, or its sound replaced: a track change, a new
+// voice) fades out instead of stepping to silence: no step between two
+// output samples exceeds the largest the sound made while it played plus
+// its level spread over 4 ms (176 frames), and a stopped channel is silent
+// 10 ms later.
+TEST_F(SoundActionTest, ACutOffChannelFadesOut) {
+  const struct {
+    eSoundChannel channel;
+    const char* name;
+    const char* next;  // played over it; null: the channel is stopped
+  } cases[] = {{0, "theme", nullptr}, {0, "theme", "theme"}, {3, "mei001", nullptr}, {3, "mei001", "mei001"},
+               {2, "rain", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " then " + (c.next ? c.next : "stop"));
+    cSoundAction::impl sound;
+    for (eSoundChannel channel = 0; channel < 5; ++channel) sound.SetMasterVolume(channel, 100);
+    sound.Play(c.channel, c.name, false);
+    const std::size_t played = 3000;
+    auto out = Mix(played);
+    ASSERT_TRUE(sound.IsPlaying(c.channel));
+    int level = 0;
+    for (std::size_t i = out.size() - 200; i < out.size(); ++i) level = std::max(level, std::abs(int(out[i])));
+    ASSERT_GT(level, 5000);
+    const int ownStep = soundtest::LargestStep(out);
+    if (c.next)
+      sound.Play(c.channel, c.next, false);
+    else
+      sound.Stop(c.channel);
+    const auto after = Mix(1000);
+    out.insert(out.end(), after.begin(), after.end());
+    // A sound played over it starts under the fade (the same sound: its steps add).
+    const int allowed = (c.next ? 2 : 1) * ownStep + level / 176 + 1;
+    EXPECT_LE(soundtest::LargestStep(out, 2 * played - 2, 2 * (played + 441)), allowed);
+    if (!c.next) {
+      EXPECT_TRUE(std::all_of(out.begin() + 2 * (played + 441), out.end(), [](auto s) { return s == 0; }));
+    }
+    sound.StopAll();
+    soundtest::Drain();
+  }
 }
 
 // Wait ends after one input step on a silent channel, else on advance.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +26,7 @@ protected:
   void SetUp() override {
     if (!sdk::directx::DSound::GetDevice()) GTEST_SKIP() << "no audio device";
     ASSERT_FALSE(sdk::directx::DSound::IsBound());
+    soundtest::Drain();
     const auto before = Mix(256);
     ASSERT_TRUE(std::all_of(before.begin(), before.end(), [](auto s) { return s == 0; })) << "something plays";
   }
@@ -82,10 +85,45 @@ TEST_F(SoundPlayerTest, AStreamPulledThroughTheMixerEqualsAStraightDecode) {
       }
     }
     sound.Close();
+    soundtest::Drain();
     std::size_t first = 0;
     while (first < want.size() && got[first] == want[first]) ++first;
     EXPECT_EQ(first, want.size()) << c.channels << " channels: first difference at sample " << first;
   }
+}
+
+// The worker wakes every millisecond and refills behind the cursor while the
+// main thread pulls the mixer a segment ahead, refills at once, restarts the
+// stream and closes it: the refills take turns (ThreadSanitizer watches the
+// decoder and the count of bytes written) and the stream plays on, sample for
+// sample.
+TEST_F(SoundPlayerTest, TheWorkerRefillsWhileTheMainThreadPlaysServicesAndStops) {
+  const auto file = Ogg(90000, 2);
+  const auto ref = Decode(file);
+  const std::size_t step = stream_play::kSegmentBytes / 4 + 777;  // frames
+  const std::size_t steps = 5;
+  const auto want = Looped(ref, 2, 0, 0, 2 * step * steps);
+  cSoundData sound;
+  sound.MakeStream();
+  stream_play& stream = Stream(sound);
+  stream.SetWakePeriod(1);
+  sound.SetMasterVolume(100);
+  for (int round = 0; round < 3; ++round) {
+    Load(sound, file);
+    soundtest::Drain();  // the fade of what was cut off stays out of this round
+    sound.Play(true);
+    std::vector<std::int16_t> got;
+    for (std::size_t i = 0; i < steps; ++i) {
+      const auto out = Mix(step);
+      got.insert(got.end(), out.begin(), out.end());
+      ASSERT_TRUE(stream.Service());
+    }
+    std::size_t first = 0;
+    while (first < want.size() && got[first] == want[first]) ++first;
+    EXPECT_EQ(first, want.size()) << "round " << round << ": first difference at sample " << first;
+  }
+  sound.Close();
+  EXPECT_FALSE(stream.IsRunning());
 }
 
 // A refill that finds the cursor past everything written refills the buffer
@@ -156,6 +194,44 @@ TEST(SoundLevel, MasterTimesVolumeHalvedWhenDucked) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(cSoundData::impl::Level(c.master, c.volume, c.ducked), c.level) << c.master << " x " << c.volume;
+}
+
+// The level a player reports is the one its buffer plays at, set while it
+// plays: the mixed output is the decode scaled by level / 10000, within the
+// buffer's volume steps (0.01 dB: 0.12 %) and the rounding down of the mixer.
+TEST_F(SoundPlayerTest, TheReportedLevelIsTheLevelPlayed) {
+  const auto file = Ogg(8000, 2);
+  const auto ref = Decode(file);
+  const struct {
+    int master, volume;
+    bool ducked;
+    std::int32_t level;
+  } cases[] = {{100, 100, false, 10000}, {50, 100, true, 2500}, {100, 60, true, 3000}, {80, 50, false, 4000}};
+  for (bool stream : {false, true}) {
+    for (const auto& c : cases) {
+      cSoundData sound;
+      if (stream) {
+        sound.MakeStream();
+        Stream(sound).SetWakePeriod(4000);
+      }
+      Load(sound, file);
+      sound.Play(false);
+      sound.SetMasterVolume(c.master);
+      sound.SetVolume(c.volume);
+      sound.SetDuck(c.ducked);
+      ASSERT_EQ(sound.Impl().GetLevel(), c.level);
+      const auto out = Mix(4000);
+      std::size_t bad = 0;
+      for (std::size_t i = 0; i < out.size() && bad == 0; ++i) {
+        const double want = ref[i] * (c.level / 10000.0);
+        if (std::abs(out[i] - want) > 2 + std::abs(want) * 0.0012) bad = i + 1;
+      }
+      EXPECT_EQ(bad, 0u) << (stream ? "stream" : "whole file") << " at level " << c.level << ": sample "
+                         << (bad ? bad - 1 : 0) << " is " << (bad ? out[bad - 1] : 0);
+      sound.Close();
+      soundtest::Drain();
+    }
+  }
 }
 
 // Under the manual clock a stream's fade moves at each wake by the elapsed

@@ -154,6 +154,31 @@ TEST(Calculator, OperandOrderAndNoShortCircuit) {
   }
 }
 
+// Every comparison below, at and above equality, with negatives and the
+// extremes (where a difference would overflow). Results of <, <=, ==, !=,
+// >=, > in turn.
+TEST(Calculator, ComparisonsAtAndBesideEquality) {
+  struct compare_case_t {
+    int p, q;
+    const char* results;
+  };
+  const compare_case_t cases[] = {
+      {2, 3, "110100"},   {3, 3, "011010"},   {4, 3, "000111"},
+      {-4, -3, "110100"}, {-3, -3, "011010"}, {-2, -3, "000111"},
+      {-1, 1, "110100"},  {0, 0, "011010"},   {1, -1, "000111"},
+      {INT_MIN, INT_MAX, "110100"}, {INT_MIN, INT_MIN, "011010"}, {INT_MAX, INT_MIN, "000111"},
+  };
+  for (const auto& c : cases) {
+    Vars v;
+    v.values["p"] = c.p;
+    v.values["q"] = c.q;
+    std::string results;
+    for (const char* op : {"<", "<=", "==", "!=", ">=", ">"})
+      results += std::to_string(v.Calculate((std::string("p ") + op + " q").c_str()));
+    EXPECT_EQ(results, c.results) << c.p << " against " << c.q;
+  }
+}
+
 TEST(Calculator, WrapsIncrementsAndNegation) {
   Vars v;
   v.values["m"] = INT_MAX;

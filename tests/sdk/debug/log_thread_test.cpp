@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "log_dir.h"
 
@@ -43,6 +46,42 @@ TEST(LogStream, LinesOfManyThreadsStayWhole) {
     ++next[thread];
   }
   for (int t = 0; t <= kThreads; ++t) EXPECT_EQ(next[t], kLines) << "thread " << t;
+}
+
+// Errors of several threads keep their own context lines, also when another
+// thread writes them.
+TEST(ErrorContext, LinesStayWithTheirErrorAcrossThreads) {
+  using sdk::debug::operator<<;
+  constexpr int kThreads = 4;
+  std::vector<std::exception_ptr> errors(kThreads);
+  std::vector<std::string> inside(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &errors, &inside] {
+      const std::string name = "file" + std::to_string(t);
+      try {
+        sdk::debug::WithContext("DATA_FILE", name, [&] {
+          std::ostringstream os;
+          os << std::runtime_error("in place");
+          inside[t] = os.str();
+          throw std::runtime_error("thrown");
+        });
+      } catch (...) {
+        errors[t] = std::current_exception();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string line = "\tDATA_FILE: file" + std::to_string(t) + "\n";
+    EXPECT_EQ(inside[t], "ERROR: std::runtime_error(in place)\n" + line);
+    try {
+      std::rethrow_exception(errors[t]);
+    } catch (const std::exception& e) {
+      std::ostringstream os;
+      os << e;
+      EXPECT_EQ(os.str(), "ERROR: std::runtime_error(thrown)\n" + line);
+    }
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct FakeSystemSource : sdk::device::SystemSource {
   }
   std::vector<std::string> ListFolder(const std::string& path) override {
     std::vector<std::string> names;
-    const std::string prefix = path + "/";
+    const std::string prefix = !path.empty() && path.back() == '/' ? path : path + "/";
     for (const auto* table : {&files, &links})
       for (const auto& [file, _] : *table) {
         if (file.compare(0, prefix.size(), prefix) != 0) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "FakeSystemSource.h"
@@ -143,6 +144,10 @@ TEST(VideoInfoTest, FirstCardOfTheDrmClass) {
   EXPECT_EQ(video.dacType, "opengl");
   EXPECT_EQ(video.memory, "16368 MB");  // 17163091968 >> 20
 
+  // A card that does not tell its video memory has 0 MB of it.
+  machine.files.erase("/sys/class/drm/card1/device/mem_info_vram_total");
+  EXPECT_EQ(VideoInfo().memory, "0 MB");
+
   machine.files.clear();
   machine.links.clear();
   VideoInfo none;
@@ -158,8 +163,8 @@ TEST(RegistryTest, ValuesOfAFolder) {
   machine.files["/dev0/word"] = "none";
   Registry key;
   EXPECT_EQ(key.GetString("text"), "");  // closed
-  EXPECT_FALSE(key.Open("/nothing"));
-  ASSERT_TRUE(key.Open("/dev0"));
+  EXPECT_FALSE(key.Open("HKLM\\nothing"));
+  ASSERT_TRUE(key.Open("HKLM\\dev0"));
   EXPECT_EQ(key.GetDword("hex"), 31u);
   EXPECT_EQ(key.GetQword("big"), UINT64_MAX);
   EXPECT_EQ(key.GetDword("big"), UINT32_MAX);
@@ -168,6 +173,98 @@ TEST(RegistryTest, ValuesOfAFolder) {
   EXPECT_EQ(key.GetString("text"), "abc");
   key.Close();
   EXPECT_EQ(key.GetDword("hex"), 0u);
+}
+
+// Key paths in every form of the registry's grammar: short and long root
+// names in any letter case, the kernel's form, and ":" after a root name.
+TEST(RegistryTest, ParseRootCutsTheRootOffThePath) {
+  const struct {
+    const char* path;
+    HKEY root;
+    const char* subkey;
+  } cases[] = {
+      {"HKLM\\SOFTWARE\\Microsoft\\DirectX", HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\DirectX"},
+      {"HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\VIDEO", HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\VIDEO"},
+      {"\\REGISTRY\\Machine\\System\\ControlSet001\\Services\\x\\Device0", HKEY_LOCAL_MACHINE,
+       "System\\ControlSet001\\Services\\x\\Device0"},
+      {"\\registry\\MACHINE\\a", HKEY_LOCAL_MACHINE, "a"},
+      {"\\REGISTRY\\User\\S-1", HKEY_USERS, "S-1"},
+      {"\\REGISTRY\\Other\\x", HKEY_NONE, "x"},
+      {"\\REGISTRY\\hkcu\\x", HKEY_CURRENT_USER, "x"},
+      {"hkcu:Software", HKEY_CURRENT_USER, "Software"},
+      {"\\HKLM\\Software", HKEY_LOCAL_MACHINE, "Software"},
+      {"Hkey_Local_Machine\\x", HKEY_LOCAL_MACHINE, "x"},
+      {" HKCC \\ a\\b ", HKEY_CURRENT_CONFIG, "a\\b"},
+      {"HKLM", HKEY_LOCAL_MACHINE, ""},
+      {"HKXX\\Software", HKEY_NONE, "Software"},
+      {"", HKEY_NONE, ""},
+  };
+  for (const auto& c : cases) {
+    std::string path = c.path;
+    EXPECT_EQ(Registry::ParseRoot(path), c.root) << c.path;
+    EXPECT_EQ(path, c.subkey) << c.path;
+  }
+  const std::pair<const char*, HKEY> names[] = {
+      {"hkcr", HKEY_CLASSES_ROOT},  {"HKU", HKEY_USERS},          {"hkey_users", HKEY_USERS},
+      {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+      {"HKEY_CURRENT_USERX", HKEY_NONE}, {"HK", HKEY_NONE}, {"", HKEY_NONE},
+  };
+  for (const auto& [name, root] : names) EXPECT_EQ(Registry::FindRoot(name), root) << name;
+}
+
+// A path in that grammar opens the folder its root stands for; a root not in
+// the table, a missing key and a level that climbs out open nothing.
+TEST(RegistryTest, OpenResolvesPathsToTheRootsFolders) {
+  FakeSystemSource machine;
+  machine.files["/sys/class/drm/card0/device/vendor"] = "0x8086\n";
+  machine.files["/home/ann/.config/kestra/v"] = "1";
+  machine.files["/cfg/kestra/v"] = "2";
+  // Restores an environment variable when the test ends.
+  struct variable_guard {
+    std::string name, value;
+    bool had;
+    explicit variable_guard(const char* n) : name(n), had(getenv(n) != nullptr) {
+      if (had) value = getenv(n);
+    }
+    ~variable_guard() {
+      if (had) setenv(name.c_str(), value.c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  } home("HOME"), config("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/ann", 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const struct {
+    const char* path;
+    const char* folder;  // "" when nothing opens
+  } cases[] = {
+      {"HKLM\\sys\\class\\drm\\card0\\device", "/sys/class/drm/card0/device"},
+      {"\\REGISTRY\\Machine\\sys\\class\\drm\\card0\\device", "/sys/class/drm/card0/device"},
+      {"hkcc:class\\drm\\\\card0\\device\\", "/sys/class/drm/card0/device"},
+      {"HKEY_LOCAL_MACHINE", "/"},
+      {"HKCU\\kestra", "/home/ann/.config/kestra"},
+      {"\\REGISTRY\\User\\ann\\.config\\kestra", "/home/ann/.config/kestra"},
+      {"HKLM\\sys\\class\\drm\\card1", ""},
+      {"HKXX\\sys", ""},
+      {"\\REGISTRY\\Other\\sys", ""},
+      {"HKCC\\..\\home\\ann", ""},
+      {"HKLM\\sys\\.\\class", ""},
+  };
+  for (const auto& c : cases) {
+    Registry key;
+    EXPECT_EQ(key.Open(c.path), *c.folder != '\0') << c.path;
+    EXPECT_EQ(key.GetPath(), c.folder) << c.path;
+  }
+  Registry key;
+  ASSERT_TRUE(key.OpenKey(HKEY_LOCAL_MACHINE, "sys/class/drm/card0/device"));
+  EXPECT_EQ(key.GetDword("vendor"), 0x8086u);
+  EXPECT_FALSE(key.OpenKey(HKEY_NONE, ""));
+  EXPECT_FALSE(key.IsOpen());
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  ASSERT_TRUE(key.Open("HKCU\\kestra"));
+  EXPECT_EQ(key.GetDword("v"), 2u);
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: $HOME/.config
+  ASSERT_TRUE(key.Open("HKCU\\kestra"));
+  EXPECT_EQ(key.GetDword("v"), 1u);
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ class SoundBufferTest : public ::testing::Test {
     mixer = DSound::GetDevice();
     if (!mixer) GTEST_SKIP() << "no audio device";
     ASSERT_FALSE(DSound::IsBound());
+    Drain();
   }
+
+  // Mixes well past the fade-out (about 5 ms) of whatever was cut off.
+  void Drain() { Mix(2048); }
 
   // Mixes `frames` stereo frames.
   std::vector<std::int16_t> Mix(std::size_t frames) {
@@ -77,9 +81,10 @@ TEST_F(SoundBufferTest, PlayAdvancesAndStopsAtTheEnd) {
   EXPECT_EQ(out[2 * 99], 99);
   EXPECT_EQ(out[2 * 99 + 1], -99);
 
-  // Stop keeps the position and silences the buffer.
+  // Stop keeps the position and silences the buffer once its fade is over.
   buffer.Stop();
   EXPECT_FALSE(buffer.IsPlaying());
+  Drain();
   out = Mix(50);
   EXPECT_EQ(out, std::vector<std::int16_t>(100, 0));
   EXPECT_EQ(buffer.GetPos(), 400u);
@@ -141,6 +146,112 @@ TEST_F(SoundBufferTest, PlayedBytesCountEveryWrap) {
   Mix(500);
   EXPECT_EQ(once.GetPlayed(), 360u);
   EXPECT_FALSE(once.IsPlaying());
+}
+
+// A sound cut off, however it is cut, fades out: from the level it plays
+// at, no step between two output samples exceeds the signal's own largest
+// step plus the level spread over 4 ms (176 frames), and it is silent after
+// 10 ms. The buffer reports stopped at once; what it held may be rewritten
+// or freed right after (the sanitizers watch the memory).
+TEST_F(SoundBufferTest, ACutOffSoundFadesOut) {
+  constexpr int kLevel = 9500;  // 29 % of full scale
+  enum class cut_t { stop, stopAndRewrite, release, destroy, create, releaseAll };
+  const struct {
+    cut_t cut;
+    const char* name;
+  } cuts[] = {{cut_t::stop, "stop"},       {cut_t::stopAndRewrite, "stop, then rewrite"},
+              {cut_t::release, "release"}, {cut_t::destroy, "destroy"},
+              {cut_t::create, "create"},   {cut_t::releaseAll, "release all"}};
+  const struct {
+    std::uint16_t channels, rate;
+    int (*sample)(int frame);
+    int ownStep;  // largest step of the signal itself, at the device rate
+  } signals[] = {
+      {2, 44100, [](int) { return kLevel; }, 0},
+      // 1 kHz at 22.05 kHz: 2 pi 1000 / 22050 of the level per source frame,
+      // half of it per output frame, and the rounding of the interpolation.
+      {1, 22050, [](int i) { return int(std::lround(kLevel * std::sin(2 * kPi * 1000 * i / 22050))); },
+       int(kLevel * 2 * kPi * 1000 / 22050 / 2) + 2},
+  };
+  for (const auto& signal : signals) {
+    for (const auto& c : cuts) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(signal.rate));
+      auto buffer = std::make_unique<SoundBuffer>();
+      const int frames = 4000;
+      ASSERT_TRUE(buffer->Create(signal.channels, 16, signal.rate, frames * 2u * signal.channels));
+      std::vector<std::int16_t> samples;
+      for (int i = 0; i < frames; ++i) samples.insert(samples.end(), signal.channels, std::int16_t(signal.sample(i)));
+      Write(*buffer, 0, samples);
+      buffer->Play(true);
+      std::vector<std::int16_t> out = Mix(301);
+      switch (c.cut) {
+        case cut_t::stop:
+          buffer->Stop();
+          EXPECT_FALSE(buffer->IsPlaying());
+          break;
+        case cut_t::stopAndRewrite:
+          buffer->Stop();
+          Write(*buffer, 0, std::vector<std::int16_t>(samples.size(), -kLevel));
+          break;
+        case cut_t::release:
+          buffer->Release();
+          break;
+        case cut_t::destroy:
+          buffer.reset();
+          break;
+        case cut_t::create:
+          ASSERT_TRUE(buffer->Create(2, 16, 44100, 400));
+          break;
+        case cut_t::releaseAll:
+          SoundBuffer::ReleaseAll();
+          break;
+      }
+      if (buffer) {
+        EXPECT_FALSE(buffer->IsPlaying());
+      }
+      const auto after = Mix(1000);
+      out.insert(out.end(), after.begin(), after.end());
+      const int allowed = signal.ownStep + kLevel / 176 + 1;
+      int largest = 0;
+      for (std::size_t i = 2; i < out.size(); ++i) largest = std::max(largest, std::abs(out[i] - out[i - 2]));
+      EXPECT_LE(largest, allowed);
+      EXPECT_GT(std::abs(out[2 * 301]) + std::abs(out[2 * 301 + 2]), kLevel / 4) << "faded from the level played";
+      EXPECT_TRUE(std::all_of(out.begin() + 2 * (301 + 441), out.end(), [](auto s) { return s == 0; }))
+          << "silent after 10 ms";
+    }
+  }
+}
+
+// A sound that ends by itself ends on its last sample, and a loop's seam
+// plays the data as it is: no fade in either. A buffer stopped and played
+// again before the next mix goes on as if never stopped; after a SetPos it
+// fades the old place out under the new.
+TEST_F(SoundBufferTest, OnlyACutFades) {
+  SoundBuffer once, looping;
+  ASSERT_TRUE(once.Create(1, 16, 44100, 200));     // 100 frames
+  ASSERT_TRUE(looping.Create(1, 16, 44100, 200));  // 100 frames
+  Write(once, 0, std::vector<std::int16_t>(100, 9000));
+  std::vector<std::int16_t> ramp(100);
+  for (int i = 0; i < 100; ++i) ramp[i] = std::int16_t(100 * i);
+  Write(looping, 0, ramp);
+  once.Play(false);
+  looping.Play(true);
+  const auto out = Mix(300);
+  EXPECT_FALSE(once.IsPlaying());
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(out[2 * i], (i < 100 ? 9000 : 0) + 100 * (i % 100)) << "frame " << i;
+
+  looping.Stop();
+  looping.Play(true);
+  auto more = Mix(50);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(more[2 * i], 100 * i) << "resumed, frame " << i;
+
+  looping.Stop();
+  looping.SetPos(100);  // frame 50
+  looping.Play(true);
+  more = Mix(10);
+  // The new place, and the old (from frame 50 again) fading.
+  for (int i = 0; i < 10; ++i) EXPECT_GT(more[2 * i], 100 * (50 + i)) << "moved, frame " << i;
+  looping.Stop();
 }
 
 TEST_F(SoundBufferTest, LockGivesTwoRegionsAcrossTheEnd) {
@@ -206,6 +317,9 @@ TEST_F(SoundBufferTest, VolumeAndSaturation) {
     EXPECT_LE(out[6], c.expectedHigh);
     EXPECT_EQ(out[7], out[6]);
     EXPECT_EQ(a.GetPos(), 8u);  // a silent buffer still advances
+    a.Release();
+    b.Release();
+    Drain();
   }
 }
 
@@ -345,7 +459,7 @@ TEST_F(SoundBufferTest, ReleaseAllEmptiesEveryLiveBuffer) {
   EXPECT_FALSE(a.IsPlaying());
   EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(a.GetPos(), 0u);
-  EXPECT_EQ(Mix(4), std::vector<std::int16_t>(8, 0));
+  EXPECT_EQ(Mix(4), std::vector<std::int16_t>(8, 0));  // cut while paused: no fade is heard later
 
   // An emptied buffer can be filled again.
   ASSERT_TRUE(b.Create(1, 16, 44100, 8));

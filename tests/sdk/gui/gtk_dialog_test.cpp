@@ -24,12 +24,14 @@
 #include "gui/QuitSignal.h"
 #include "gui/TrackBar.h"
 #include "strings/CodePage.h"
+#include "DialogAnswer.h"
 #include "XStacking.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace sdk::gui;
+using kestra_test::AcceptFile;
 
 // A UTF-8 text as GTK holds it (narrow literals here are CP936).
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -50,7 +52,7 @@ struct GameScreen : sdk::directx::GameWindow {
 
 class GtkDialogTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(GtkHost::Open()) << "run under xvfb-run"; }
+  static void SetUpTestSuite() { ASSERT_TRUE(GtkHost::Open()) << "no display: run under tests/support/xvfb_run.sh"; }
 
   void SetUp() override {
     Window::CreateOption option;
@@ -65,74 +67,42 @@ class GtkDialogTest : public ::testing::Test {
     folder_ = pattern;
   }
   void TearDown() override {
-    if (timer_) g_source_remove(timer_);
+    answer_.Stop();
     Window::DestroyWindow(screen_.GetHandle());
     fs::remove_all(folder_);
     SetMessageBoxHook(nullptr);
     GtkHost::SetRaiseQuery(nullptr);
   }
 
-  // Calls `act` every 20 ms while a dialog runs, after pushing an exposure,
-  // a key and a click to the game window; `act` returns true once it has
-  // answered the dialog.
+  // Answers the coming dialogs with `act` (true once it has answered), at
+  // ticks that first push an exposure, a key and a click to the game window;
+  // only once the game window has been exposed meanwhile.
   void Answer(std::function<bool(GtkDialog*)> act) {
-    act_ = std::move(act);
-    timer_ = g_timeout_add(20, &GtkDialogTest::OnTimer, this);
-  }
-  static gboolean OnTimer(gpointer data) {
-    auto* self = static_cast<GtkDialogTest*>(data);
-    const Uint32 id = SDL_GetWindowID(self->screen_.GetHandle());
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = id;
-    e.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = id;
-    e.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = id;
-    e.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&e);
-    GtkDialog* dialog = Shown();
-    // Answered only once the game window has been exposed meanwhile.
-    if (!dialog || self->screen_.paints == 0 || !self->act_(dialog)) return G_SOURCE_CONTINUE;
-    self->timer_ = 0;
-    return G_SOURCE_REMOVE;
-  }
-  // The dialog on the screen.
-  static GtkDialog* Shown() {
-    GtkDialog* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next) {
-      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_DIALOG(w->data);
-    }
-    g_list_free(windows);
-    return found;
-  }
-  // Picks `file` in a file dialog and accepts it once the dialog holds it;
-  // false until then (the dialog fills its folder in the background).
-  static bool Pick(GtkDialog* dialog, const fs::path& file, bool save) {
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    if (save) {
-      gtk_file_chooser_set_current_folder(chooser, file.parent_path().c_str());
-      gtk_file_chooser_set_current_name(chooser, file.filename().c_str());
-    } else {
-      gtk_file_chooser_set_filename(chooser, file.c_str());
-    }
-    g_autofree gchar* chosen = gtk_file_chooser_get_filename(chooser);
-    if (!chosen || file != fs::path(chosen)) return false;
-    gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
-    return true;
+    answer_.Start("the dialog", [this, act = std::move(act)](GtkDialog* shown) {
+      const Uint32 id = SDL_GetWindowID(screen_.GetHandle());
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = id;
+      e.window.event = SDL_WINDOWEVENT_EXPOSED;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = id;
+      e.key.keysym.sym = SDLK_RETURN;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.windowID = id;
+      e.button.button = SDL_BUTTON_LEFT;
+      SDL_PushEvent(&e);
+      return screen_.paints > 0 && act(shown);
+    });
   }
   // After the dialog: the game window was kept alive and no input of that
   // time reaches it later.
   void ExpectGameWindowKeptAndInputDropped() {
-    if (timer_) g_source_remove(timer_);
-    timer_ = 0;
+    EXPECT_FALSE(answer_.Waiting());
+    answer_.Stop();
     EXPECT_GT(screen_.paints, 0);
     EXPECT_TRUE(PumpMessages());
     EXPECT_EQ(screen_.inputs, 0);
@@ -140,8 +110,7 @@ class GtkDialogTest : public ::testing::Test {
 
   GameScreen screen_;
   fs::path folder_;
-  std::function<bool(GtkDialog*)> act_;
-  guint timer_ = 0;
+  kestra_test::DialogAnswer answer_;
 };
 
 FileDialog SaveFiles() {
@@ -160,7 +129,7 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheExtensionAndAsksBeforeReplacing) {
   Answer([&](GtkDialog* shown) {
     g_autofree gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(shown));
     if (offered.empty() && name) offered = name;
-    return Pick(shown, folder_ / "slot", true);
+    return AcceptFile(shown, folder_ / "slot", true);
   });
   ASSERT_TRUE(dialog.Save(screen_.GetHandle(), path));
   EXPECT_EQ(offered, U8(u8"第一章.sav"));
@@ -180,7 +149,7 @@ TEST_F(GtkDialogTest, SaveDialogAddsTheExtensionAndAsksBeforeReplacing) {
   int shown = 0;
   Answer([&](GtkDialog* d) {
     if (!first) {
-      if (Pick(d, folder_ / "slot", true)) first = d, shown = 1;
+      if (AcceptFile(d, folder_ / "slot", true)) first = d, shown = 1;
       return false;  // keep going: the dialog comes again
     }
     if (d == first) return false;
@@ -200,7 +169,7 @@ TEST_F(GtkDialogTest, OpenDialogGivesAnExistingFileOrNothing) {
   const FileDialog dialog = SaveFiles();
   const fs::path file = folder_ / "a.sav";
   std::ofstream(file) << "slot";
-  Answer([&](GtkDialog* d) { return Pick(d, file, false); });
+  Answer([&](GtkDialog* d) { return AcceptFile(d, file, false); });
   std::string path = (folder_ / "a.sav").string();
   ASSERT_TRUE(dialog.Open(screen_.GetHandle(), path));
   EXPECT_EQ(path, file.string());
@@ -213,6 +182,36 @@ TEST_F(GtkDialogTest, OpenDialogGivesAnExistingFileOrNothing) {
   path = "kept";
   EXPECT_FALSE(dialog.Open(screen_.GetHandle(), path));
   EXPECT_EQ(path, "kept");
+}
+
+// Changes the chooser when it is accepted, after the dialog's own handlers
+// (`save` is non-null for a save dialog).
+void ChangeWhenAccepted(GtkDialog* dialog, int response, gpointer save) {
+  if (response != GTK_RESPONSE_ACCEPT) return;
+  if (save) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), "later");
+  else gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(dialog));
+}
+
+// The answer is the file the chooser held when it was accepted, though the
+// chooser changes before its loop returns, as one does when a folder it was
+// still loading comes in.
+TEST_F(GtkDialogTest, AnswerIsTheFileHeldWhenAccepted) {
+  const FileDialog dialog = SaveFiles();
+  const fs::path file = folder_ / "a.sav";
+  std::ofstream(file) << "slot";
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    Answer([&](GtkDialog* d) {
+      if (!g_object_get_data(G_OBJECT(d), "changes")) {
+        g_object_set_data(G_OBJECT(d), "changes", d);
+        g_signal_connect(d, "response", G_CALLBACK(ChangeWhenAccepted), save ? d : nullptr);
+      }
+      return AcceptFile(d, save ? folder_ / "new" : file, save);
+    });
+    std::string path = "kept";
+    ASSERT_TRUE(save ? dialog.Save(screen_.GetHandle(), path) : dialog.Open(screen_.GetHandle(), path));
+    EXPECT_EQ(path, (save ? folder_ / "new.sav" : file).string());
+  }
 }
 
 // A question in GTK: its answer, and a quit signal that cancels it.

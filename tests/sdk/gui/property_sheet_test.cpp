@@ -39,7 +39,7 @@ struct Recorder : PropertyPage {
 
 class PropertySheetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(GtkHost::Open()) << "run under xvfb-run"; }
+  static void SetUpTestSuite() { ASSERT_TRUE(GtkHost::Open()) << "no display: run under tests/support/xvfb_run.sh"; }
   void TearDown() override { PropertySheet::SetRunHook(nullptr); }
   Recorder pages_[3];
 };

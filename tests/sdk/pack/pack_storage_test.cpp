@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 
+#include <functional>
+
+#include "RawArchive.h"
+
 #include "PackWriter.h"
 #include "pack/PackStorage.h"
 #include "pack_test_util.h"
@@ -156,6 +160,29 @@ TEST_F(PackStorageTest, LooseFilesOverrideArchives) {
   EXPECT_THROW(storage.Open(in, "image", "actor"), std::runtime_error) << "a folder is no loose file";
 }
 
+// Case twins at the folder and at the file level: without an exact path,
+// the exact spelling wins at each level, and only then the first match in
+// byte order; a folder that has no such file gives way to its twin.
+TEST_F(PackStorageTest, LooseFileTwinsExactSpellingFirstAtEachLevel) {
+  PackStorage storage;
+  pack_test::WriteFile(Data() / "SE" / "HIT.OGG", Text("SE/HIT.OGG"));
+  pack_test::WriteFile(Data() / "SE" / "hit.ogg", Text("SE/hit.ogg"));
+  pack_test::WriteFile(Data() / "se" / "HIT.OGG", Text("se/HIT.OGG"));
+  pack_test::WriteFile(Data() / "se" / "hit.ogg", Text("se/hit.ogg"));
+  pack_test::WriteFile(Data() / "se" / "only.ogg", Text("se/only.ogg"));
+  const struct { const char* dir; const char* name; const char* expected; } cases[] = {
+      {"SE", "hit.ogg", "SE/hit.ogg"},   // the exact path
+      {"se", "Hit.ogg", "se/HIT.OGG"},   // exact folder, then byte order
+      {"Se", "hit.ogg", "SE/hit.ogg"},   // byte order, then the exact file
+      {"sE", "hIT.ogg", "SE/HIT.OGG"},   // byte order at both levels
+      {"SE", "ONLY.OGG", "se/only.ogg"}, // the exact folder lacks it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dir << " " << c.name);
+    EXPECT_EQ(c.expected, OpenText(storage, c.dir, c.name));
+  }
+}
+
 // Before any Add only loose files are found.
 TEST_F(PackStorageTest, LooseFilesWithoutArchives) {
   PackStorage storage;
@@ -163,4 +190,86 @@ TEST_F(PackStorageTest, LooseFilesWithoutArchives) {
   EXPECT_EQ("click", OpenText(storage, "sound/se", "click.ogg"));
   pack_in in;
   EXPECT_THROW(storage.Open(in, "sound/se", "other.ogg"), std::runtime_error);
+}
+
+// Mount names why an archive is not mounted, and a refused archive adds
+// nothing: its entries come from the lower version. The reasons are worked
+// out from the files' sizes: the header ends at byte 1040, an index block
+// head at 1052, a block of n bytes takes 12 + n rounded up to 4.
+TEST_F(PackStorageTest, MountSaysWhyAnArchiveIsNotMounted) {
+  using pack_test::Index;
+  using pack_test::RawArchive;
+  auto cut = [](const std::filesystem::path& path, std::uintmax_t size) {
+    std::filesystem::resize_file(path, size);
+    return path.string();
+  };
+  // Two entries, the last one 200 bytes: its block is the file's last 212.
+  const std::filesystem::path whole = Data() / "whole.dat";
+  packer::WriteArchive(whole, {{"image", {MakeEntry("a.png", pack_test::Bytes(100)), MakeEntry("b.png", pack_test::Bytes(200))}}}, 2);
+  const std::uintmax_t size = std::filesystem::file_size(whole);
+  const std::uintmax_t lastBlock = size - 212;
+  auto copy = [&](const std::string& name) {
+    std::filesystem::copy_file(whole, Data() / name);
+    return Data() / name;
+  };
+  // An index of 10 bytes: its block runs from 1040 to 1040 + 12 + 12.
+  const bytes_t small = Index().u32(1).dir("d", 0).b;
+  ASSERT_EQ(small.size(), 10u);
+  const std::string n = std::to_string(size);
+  const struct {
+    const char* what;
+    std::function<std::string()> make;  // the archive's path
+    std::string reason;
+  } cases[] = {
+      {"whole", [&] { return copy("ok.dat").string(); }, ""},
+      {"missing", [&] { return (Data() / "none.dat").string(); }, "cannot be opened: No such file or directory"},
+      {"a folder", [&] { std::filesystem::create_directories(Data() / "dir.dat"); return (Data() / "dir.dat").string(); },
+       "cannot be read: Is a directory"},
+      {"500 bytes", [&] { return cut(copy("500.dat"), 500); }, "short: 500 bytes, less than the 1040 of an archive's header"},
+      {"cut in the index head", [&] { return cut(copy("1046.dat"), 1046); }, "short: 1046 bytes, the file ends inside its index"},
+      {"cut in the index", [&] { auto b = RawArchive().Block(small).bytes; b.resize(1060);
+                                 pack_test::WriteFile(Data() / "ix.dat", b); return (Data() / "ix.dat").string(); },
+       "short: 1060 bytes, the file ends inside its index, which runs to byte 1064"},
+      {"cut in the last block", [&] { return cut(copy("cut.dat"), size - 10); },
+       "short: " + std::to_string(size - 10) + " bytes, its data runs to byte " + n + " (image/b.png)"},
+      {"cut before the last block's head", [&] { return cut(copy("head.dat"), lastBlock + 5); },
+       "short: " + std::to_string(lastBlock + 5) + " bytes, its data runs past byte " + std::to_string(lastBlock + 12) +
+           " (image/b.png)"},
+      {"5 KB of junk", [&] { pack_test::WriteFile(Data() / "junk.dat", pack_test::Bytes(5120, 7)); return (Data() / "junk.dat").string(); },
+       "bad header: its index does not decipher (not an archive of this engine, or a damaged table)"},
+      {"empty directory name", [&] { pack_test::WriteFile(Data() / "e.dat", RawArchive().Block(Index().u32(1).u8(0).u32(0).b).bytes);
+                                     return (Data() / "e.dat").string(); },
+       "bad index: directory 1 has an empty name"},
+      {"keep equals total", [&] { pack_test::WriteFile(Data() / "k.dat", RawArchive().Block(Index().u32(1).dir("d", 1).entry(1, 1, "", 0).u8(0).b).bytes);
+                                  return (Data() / "k.dat").string(); },
+       "bad index: entry 1 of directory \"d\" keeps 1 bytes of a name of 1"},
+      {"too many entries", [&] { pack_test::WriteFile(Data() / "m.dat", RawArchive().Block(Index().u32(1).dir("d", 0xFFFFFFFF).entry(0, 1, "a", 0).b).bytes);
+                                 return (Data() / "m.dat").string(); },
+       "bad index: directory \"d\" claims 4294967295 entries, more than the index holds"},
+      {"same version", [&] { return copy("again.dat").string(); },
+       "version 2 is mounted already from " + (Data() / "ok.dat").string()},
+  };
+  PackStorage storage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(storage.Mount(c.make().c_str()), c.reason);
+  }
+  // An index that ends inside an entry: the stream's own words follow.
+  pack_test::WriteFile(Data() / "ends.dat", RawArchive().Block(Index().u32(1).dir("d", 1).u8(0).u8(10).str("abcde").b).bytes);
+  EXPECT_EQ(storage.Mount((Data() / "ends.dat").c_str()).rfind("bad index: its counts run past its end (", 0), 0u);
+
+  // A cut patch of a higher version adds nothing: the mounted one answers.
+  PackStorage patched;
+  ASSERT_EQ(patched.Mount(Archive("base.dat", 1, "old").c_str()), "");
+  const std::string patch = Archive("patch.dat", 5, std::string(300, 'n'));
+  cut(patch, std::filesystem::file_size(patch) - 4);
+  EXPECT_NE(patched.Mount(patch.c_str()), "");
+  EXPECT_EQ("old", OpenText(patched, "image", "bg01.png"));
+  std::string source;
+  pack_in in;
+  ASSERT_TRUE(patched.Open(in, "image", "bg01.png", source));
+  EXPECT_EQ(source, "image/bg01.png in " + (Data() / "base.dat").string());
+  pack_test::WriteFile(Data() / "image" / "bg01.png", Text("loose"));
+  ASSERT_TRUE(patched.Open(in, "image", "bg01.png", source));
+  EXPECT_EQ(source, (Data() / "image" / "bg01.png").string());
 }

@@ -178,4 +178,23 @@ TEST(ScriptInterpreter, CommandsMayReenter) {
   EXPECT_EQ(engine.loads, (std::vector<std::string>{"main", "scene", "main"}));
 }
 
+// A command that steps its script back before calling is resumed on the line
+// after it. At the first line there is nothing to step back to.
+TEST(ScriptInterpreter, CommandStepsBackToResumeAfterItself) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines(".hook / next / last");
+  engine.scripts["scene"] = Lines("in scene");
+  rec.onHook = [&](const char*) {
+    EXPECT_TRUE(engine.Back());
+    engine.Call("scene");
+  };
+  engine.Load("main");
+  EXPECT_FALSE(engine.Back());
+  EXPECT_EQ(engine.GetPosition(), "main [1]");
+  engine.Run();  // the hook, then line 0 of the scene
+  engine.RunAll();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"3:", "in scene", "next", "last"}));
+}
+
 }  // namespace

@@ -104,6 +104,16 @@ TEST_F(ScriptJump, SelfCallSharesTheReadLog) {
   EXPECT_TRUE(engine.IsRead());  // read in the copy, counted for main
 }
 
+// Blanks between "#" and a label's name are no part of it: ".goto #end"
+// reaches "#  end".
+TEST_F(ScriptJump, LabelNameIsTrimmedAfterTheHash) {
+  engine.scripts["A"] = Lines(".goto #end / skipped / #  end\t / reached / .goto #start / #\tstart");
+  engine.Load("A");
+  EXPECT_NO_THROW(engine.RunAll());
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"reached"}));
+  EXPECT_FALSE(engine.IsRunning());
+}
+
 TEST_F(ScriptJump, Failures) {
   struct failure_case_t {
     const char* word;

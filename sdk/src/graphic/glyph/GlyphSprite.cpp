@@ -9,8 +9,16 @@ GlyphSprite::GlyphSprite(const Image& glyph_, int x_, int y_, std::uint32_t colo
 
 void GlyphSprite::Draw(Image& target, int x0, int y0) {
   if (!glyph.IsValid()) return;
-  const int px = x0 + x;
-  const int py = y0 + y;
+  // In 64 bits: the origin may lie anywhere in the range of int. A glyph
+  // that cannot touch the target (outline and shadow reach one pixel beyond
+  // it) draws nothing, so every position passed on fits an int.
+  const long long lx = static_cast<long long>(x0) + x;
+  const long long ly = static_cast<long long>(y0) + y;
+  if (lx + glyph.Width() < -1 || lx > target.Width() + 1LL || ly + glyph.Height() < -1 ||
+      ly > target.Height() + 1LL)
+    return;
+  const int px = static_cast<int>(lx);
+  const int py = static_cast<int>(ly);
   if (outline) {
     BlendMaskFill(target, glyph, 0, px, py + 1);
     BlendMaskFill(target, glyph, 0, px, py - 1);

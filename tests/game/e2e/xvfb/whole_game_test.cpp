@@ -1,9 +1,11 @@
 // The sample game played whole in a child program (SampleChild.h) with the
 // scripted main window and the manual clock, beside a virtual X server for
 // the settings sheet: the logo and the opening movie, the title, the story
-// with its choice, keywords, mini game, memory replay, map and ending roll,
-// saves and loads, the backlog, the settings and the galleries, and back to
-// the title. Frames drawn without the font renderer are pinned by hash.
+// with its choice, keywords and mini game, memory replays (by a key, from the
+// map's menu and at the story's end), both pages of two places of the map,
+// the ending roll, saves and loads, the backlog, the settings and the
+// galleries, and back to the title. Frames drawn without the font renderer
+// are pinned by hash.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -20,6 +22,7 @@
 #include "core/Question.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
+#include "data/GameData.h"
 #include "data/GameParam.h"
 #include "directx/MovieState.h"
 #include "gui/PropertySheet.h"
@@ -35,20 +38,18 @@ namespace fs = std::filesystem;
 // the whole frame, as HashOf).
 constexpr std::uint64_t kLogoAt300Ms = 14988175549384908621u;
 constexpr std::uint64_t kTitle = 9321949656065292392u;
-constexpr std::uint64_t kMapAfterTheWalk = 5184579275833967930u;
-constexpr std::uint64_t kEndingRollAt20s = 902485705737001253u;
-constexpr std::uint64_t kPicturesCleared = 7113527863307569214u;
+constexpr std::uint64_t kMapAfterTheWalk = 14657748730367608865u;
+constexpr std::uint64_t kEndingRollAt20s = 12974078699740534918u;
+constexpr std::uint64_t kPicturesCleared = 16244400717254345636u;
 constexpr std::uint64_t kMusic = 14608622762990557444u;
 
-// The sample's layouts (tools/samplegen): choice k at (220, 200 + 44 (k - 1)),
-// 360 x 30; save box i at (320 + 236 (i / 5), 70 + 62 (i mod 5)), 220 x 52;
-// keyword icon j at (80 + 90 j, 120), memory icon k at (80 + 90 k, 110),
-// 64 x 64; the picture gallery's RETURN 140 x 40 at (480, 540), the music
-// gallery's 120 x 40 at (660, 540).
-std::pair<int, int> ChoiceCentre(int k) { return {220 + 180, 200 + 44 * (k - 1) + 15}; }
+// The sample's layouts (tools/samplegen; choices, menu buttons, memories and
+// map places in TitlePlay.h): save box i at (320 + 236 (i / 5), 70 + 62
+// (i mod 5)), 220 x 52; keyword icon j at (80 + 90 j, 120), 64 x 64; the
+// picture gallery's RETURN 140 x 40 at (480, 540), the music gallery's
+// 120 x 40 at (660, 540).
 std::pair<int, int> SaveBoxCentre(int i) { return {320 + 236 * (i / 5) + 110, 70 + 62 * (i % 5) + 26}; }
 std::pair<int, int> KeywordCentre(int j) { return {80 + 90 * j + 32, 120 + 32}; }
-std::pair<int, int> MemoryCentre(int k) { return {80 + 90 * k + 32, 110 + 32}; }
 const std::pair<int, int> kPicturesReturn = {480 + 70, 540 + 20};
 const std::pair<int, int> kMusicReturn = {660 + 60, 540 + 20};
 
@@ -103,6 +104,55 @@ Player::action_t Until(std::function<bool()> done) {
     if (done()) return std::nullopt;
     return cScriptedWindow::frame_t{};
   };
+}
+
+// The save screen (Insert), once it has opened, saves into box i; Esc
+// closes it.
+void SaveInBox(std::deque<Player::action_t>& plan, int i) {
+  plan.push_back(Send({KEY_INSERT}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(i)));
+  plan.push_back(Idle(2));
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(Idle(1));
+}
+
+// A page of the night walk: its first words, its picture in image/visual
+// and its speaker.
+struct walk_page_t {
+  const char* begins;
+  const char* picture;
+  const char* speaker;
+};
+
+// The picture as the scene shows it full screen.
+std::uint64_t PictureHash(const char* name) {
+  Image picture;
+  cGameData::Instance()->LoadImage(picture, "image/visual", name);
+  return HashOf(picture);
+}
+
+// Reads on to the page `first`, then to `second`: each shows with its
+// speaker over its own picture (the scene without the message window, free
+// of the font), and the second follows the first in the backlog.
+template <class Check>
+void TwoPages(std::deque<Player::action_t>& plan, Check& check, int stage, walk_page_t first, walk_page_t second) {
+  auto page = [&plan, &check](int at, walk_page_t p) {
+    plan.push_back(ReadUntil([p] { return Reading() && Begins(Newest(), p.begins); }));
+    check(at, [p] {
+      EXPECT_EQ(HashOf(cImageScreen::Instance()->GetCurrent()), PictureHash(p.picture)) << p.picture;
+      message_t m;
+      cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
+      EXPECT_EQ(m.name, p.speaker) << p.begins;
+    });
+  };
+  page(stage, first);
+  page(stage + 1, second);
+  check(stage + 1, [first] {
+    message_t m;
+    cLogData::Instance()->Get(cLogData::Instance()->Count() - 2, m);
+    EXPECT_TRUE(Begins(m.text, first.begins)) << m.text;
+  });
 }
 
 void PlayTheWholeGame() {
@@ -175,12 +225,7 @@ void PlayTheWholeGame() {
   // screen (Delete) brings the first back and the quick load (F10) the second.
   story_t saved, quick;
   check(7, [&] { saved = Story(); });
-  plan.push_back(Send({KEY_INSERT}));
-  plan.push_back(IdleFor(400));
-  plan.push_back(Click(SaveBoxCentre(0)));
-  plan.push_back(Idle(2));
-  plan.push_back(Send({KEY_ESCAPE}));
-  plan.push_back(Idle(1));
+  SaveInBox(plan, 0);
   check(8, [&] { EXPECT_TRUE(fs::is_regular_file("save/data00.dat")); });
   plan.push_back(ReadUntil([&] { return Reading() && cLogData::Instance()->Count() >= saved.count + 2; }));
   plan.push_back(Idle(1));
@@ -214,10 +259,9 @@ void PlayTheWholeGame() {
   plan.push_back(Idle(3));
   plan.push_back(Click(KeywordCentre(0)));
   plan.push_back(Until([] { return !InMiniGame(); }));
-  check(13, [&] {
-    EXPECT_EQ(Value("RESULT"), 1);
-    EXPECT_EQ(Value("$mem_letter"), 2);
-  });
+  check(13, [&] { EXPECT_EQ(Value("RESULT"), 1); });
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "被我说中了吧"); }));
+  check(13, [&] { EXPECT_EQ(Value("$mem_letter"), 2); });
 
   // The replay form (F11) plays the memory; the story goes on after it.
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "好吧，我们继续走吧"); }));
@@ -236,21 +280,56 @@ void PlayTheWholeGame() {
     Config.readSpeed = Config.speedMax;
   });
 
-  // The map after the walk: the lake shows; the hill is chosen.
+  // The map after the walk shows its three places; saved there into box 1.
   plan.push_back(ReadUntil(InMap));
   plan.push_back(Idle(2));
   check(15, [&] { EXPECT_EQ(player.hashes.back(), kMapAfterTheWalk); });
-  plan.push_back(Click(MapPlace(2)));
+  SaveInBox(plan, 1);
+  check(16, [&] {
+    EXPECT_TRUE(InMap());
+    EXPECT_TRUE(fs::is_regular_file("save/data01.dat"));
+  });
 
-  // The ending roll, 20 s in; then CANCEL ends it and the character viewer,
-  // and the story returns to the title.
+  // The map's menu (Esc) replays a memory with MEMORY: the lake's; then the
+  // map shows again.
+  plan.push_back(Send({KEY_ESCAPE}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(MenuButtonCentre(4)));
+  plan.push_back(Idle(3));
+  plan.push_back(Click(MemoryCentre(0)));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）你看，夕阳下"); }));
+  plan.push_back(ReadUntil(InMap));
+  plan.push_back(Idle(2));
+  check(17, [&] { EXPECT_EQ(player.hashes.back(), kMapAfterTheWalk); });
+
+  // The park's two pages, each over its own picture; the map saved in box 1
+  // comes back, and the hill's two pages.
+  plan.push_back(Click(MapPlace(0, 3)));
+  TwoPages(plan, check, 18, {"公园的长椅上", "ev01a", "梅"}, {"我们在这里多坐一会儿吧", "ev01b", "健"});
+  plan.push_back(Send({KEY_DELETE}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(1)));
+  plan.push_back(Until(InMap));
+  plan.push_back(Idle(2));
+  plan.push_back(Click(MapPlace(2, 3)));
+  TwoPages(plan, check, 20, {"山丘上风很大", "ev03a", "健"}, {"下次再一起来吧", "ev03b", "梅"});
+
+  // The ending roll, 20 s in; then CANCEL ends it and the character viewer.
   plan.push_back(ReadUntil([&] { return heard("0:BGM222"); }));
   plan.push_back(IdleFor(20000));
-  check(16, [&] { EXPECT_EQ(player.hashes.back(), kEndingRollAt20s); });
-  plan.push_back(ReadPastTheEnding(InSystemScreen));
+  check(22, [&] { EXPECT_EQ(player.hashes.back(), kEndingRollAt20s); });
+
+  // The end offers the memories list, which cannot be closed while the stars'
+  // memory is new: that one replays, the line after the list shows, and the
+  // story returns to the title.
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "最后，选一段回忆"); }));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）以后也一起来看星星吧"); }, MemoryCentre(1)));
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "回忆就到这里"); }));
+  plan.push_back(ReadUntil(InSystemScreen));
   plan.push_back(Idle(2));
-  check(17, [&] {
+  check(23, [&] {
     EXPECT_EQ(Value("$cleared"), 1);
+    EXPECT_EQ(Value("@ev01"), 1);
     EXPECT_EQ(Value("@ev03"), 2);
   });
 
@@ -258,16 +337,16 @@ void PlayTheWholeGame() {
   // title.
   plan.push_back(Click(TitleButton(2)));
   plan.push_back(Idle(2));
-  check(18, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
+  check(24, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
   plan.push_back(Click(kPicturesReturn));
   plan.push_back(Idle(2));
   plan.push_back(Click(TitleButton(3)));
   plan.push_back(Idle(2));
-  check(19, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
+  check(25, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
   plan.push_back(Click(kMusicReturn));
   plan.push_back(Idle(2));
   bool finished = false;
-  check(20, [&] {
+  check(26, [&] {
     EXPECT_TRUE(InSystemScreen());
     finished = true;
   });

@@ -87,7 +87,7 @@ std::string Stored(const cConfig& config) {
 
 class ConfigSheetTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(sdk::gui::GtkHost::Open()) << "run under xvfb-run"; }
+  static void SetUpTestSuite() { ASSERT_TRUE(sdk::gui::GtkHost::Open()) << "no display: run under tests/support/xvfb_run.sh"; }
 
   void SetUp() override {
     config_ = Config;

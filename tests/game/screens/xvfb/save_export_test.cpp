@@ -1,6 +1,6 @@
 // The save screen's export and import through the real GTK file dialog under
-// a virtual X server, the game itself headless: the dialog is answered from a
-// GLib timeout as a player would answer it.
+// a virtual X server, the game itself headless: the dialog is answered from its
+// own loop as a player would answer it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../ScreenFixture.h"
+#include "DialogAnswer.h"
 #include "data/GameSaveImpl.h"
 #include "gui/GtkHost.h"
 #include "screens/SaveMode.h"
@@ -43,7 +44,7 @@ public:
 
 class SaveExportTest : public ScreenTest {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(sdk::gui::GtkHost::Open()) << "run under xvfb-run"; }
+  static void SetUpTestSuite() { ASSERT_TRUE(sdk::gui::GtkHost::Open()) << "no display: run under tests/support/xvfb_run.sh"; }
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -56,42 +57,19 @@ protected:
     folder_ = pattern;
   }
   void TearDown() override {
-    if (timer_) g_source_remove(timer_);
+    answer_.Stop();
     fs::remove_all(folder_);
     ScreenTest::TearDown();
   }
 
-  // Picks `file` in the file dialog once it is shown and holds it.
+  // Accepts `file` in the coming file dialog once it holds it.
   void AnswerWith(const fs::path& file, bool save) {
-    file_ = file;
-    save_ = save;
-    timer_ = g_timeout_add(20, &SaveExportTest::OnTimer, this);
-  }
-  static gboolean OnTimer(gpointer data) {
-    auto* self = static_cast<SaveExportTest*>(data);
-    GtkWidget* shown = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-      if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) shown = GTK_WIDGET(w->data);
-    g_list_free(windows);
-    if (!shown) return G_SOURCE_CONTINUE;
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(shown);
-    if (self->save_) {
-      gtk_file_chooser_set_current_folder(chooser, self->file_.parent_path().c_str());
-      gtk_file_chooser_set_current_name(chooser, self->file_.filename().c_str());
-    } else {
-      gtk_file_chooser_set_filename(chooser, self->file_.c_str());
-    }
-    g_autofree gchar* chosen = gtk_file_chooser_get_filename(chooser);
-    if (!chosen || fs::path(chosen).filename() != self->file_.filename()) return G_SOURCE_CONTINUE;
-    gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT);
-    self->timer_ = 0;
-    return G_SOURCE_REMOVE;
+    answer_.Start("the file dialog for " + file.string(),
+                  [file, save](GtkDialog* shown) { return kestra_test::AcceptFile(shown, file, save); });
   }
 
-  fs::path folder_, file_;
-  bool save_ = true;
-  guint timer_ = 0;
+  fs::path folder_;
+  kestra_test::DialogAnswer answer_;
 };
 
 // A name typed without an extension is exported as a ".sav" file, which the
@@ -103,6 +81,7 @@ TEST_F(SaveExportTest, ExportThenImportThroughTheFileDialog) {
   window_.Add(KEY_LBUTTON_DOWN, 150, 120);
   window_.Add(KEY_ESCAPE);
   cSaveMode::OpenSave();
+  EXPECT_FALSE(answer_.Waiting()) << "no file dialog was shown";
   const std::string exported = (folder_ / "mine.sav").string();
   ASSERT_EQ(saves.calls, std::vector<std::string>{"export " + exported});
   EXPECT_TRUE(fs::is_regular_file(exported));
@@ -113,6 +92,7 @@ TEST_F(SaveExportTest, ExportThenImportThroughTheFileDialog) {
   window_.Add(KEY_LBUTTON_DOWN, 150, 120);
   window_.Add(KEY_ESCAPE);
   cSaveMode::OpenLoad();
+  EXPECT_FALSE(answer_.Waiting()) << "no file dialog was shown";
   EXPECT_EQ(saves.calls.back(), "import " + exported);
   EXPECT_EQ(sound_.Take(), "4:sys_se05.ogg 4:sys_se13.ogg 4:sys_se04.ogg");
 }
