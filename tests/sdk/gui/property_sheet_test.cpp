@@ -1,6 +1,7 @@
-// The property sheet under a virtual X server, driven through its run hook:
-// pages built when shown, OK and Cancel reaching only those, and a handler's
-// error logged while the sheet goes on.
+// The property sheet under a virtual X server, driven through its run hook
+// or answered in its own loop: pages built when shown, their timers started
+// then, OK and Cancel reaching only those, and a handler's error logged while
+// the sheet goes on.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogAnswer.h"
 #include "gui/GtkHost.h"
 #include "gui/PropertySheet.h"
 
@@ -81,45 +83,29 @@ TEST_F(PropertySheetTest, HandlerErrorIsLoggedAndTheSheetGoesOn) {
   EXPECT_EQ(pages_[0].seen, "ICCA");
 }
 
-// The sheet run by GTK itself and answered from a GLib timeout, as a player
-// would: a page's 500 ms timer starts when its tab is first shown, so a page
-// never shown gets no tick however long the sheet stays open.
+// The sheet run by GTK itself and answered as a player would: a page's 500 ms
+// timer starts when its tab is first shown, so a page never shown gets no
+// tick however long the sheet stays open.
 TEST_F(PropertySheetTest, PageTimerStartsWhenItsTabIsFirstShown) {
-  struct player_t {
-    Recorder* pages = nullptr;
-    int step = 0, turns = 0;
-    guint source = 0;
-    std::string failure;
-    static int Ticks(const Recorder& page) { return int(std::count(page.seen.begin(), page.seen.end(), 'T')); }
-    static gboolean Turn(gpointer data) {
-      auto* p = static_cast<player_t*>(data);
-      GtkWidget* first = p->pages[0].button;
-      if (!first) return G_SOURCE_CONTINUE;
-      if (++p->turns > 500) {  // 10 s
-        p->failure = "no timer tick at step " + std::to_string(p->step);
-        gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(first)), GTK_RESPONSE_CANCEL);
-        p->source = 0;
-        return G_SOURCE_REMOVE;
-      }
-      if (p->step == 0 && Ticks(p->pages[0]) >= 2) {
-        if (!p->pages[1].seen.empty()) p->failure = "page 1 before its tab: " + p->pages[1].seen;
-        gtk_notebook_set_current_page(GTK_NOTEBOOK(gtk_widget_get_ancestor(first, GTK_TYPE_NOTEBOOK)), 1);
-        p->step = 1;
-      } else if (p->step == 1 && Ticks(p->pages[1]) >= 1) {
-        gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(first)), GTK_RESPONSE_OK);
-        p->source = 0;
-        return G_SOURCE_REMOVE;
-      }
-      return G_SOURCE_CONTINUE;
+  const auto ticks = [](const Recorder& page) { return std::count(page.seen.begin(), page.seen.end(), 'T'); };
+  std::string early;  // what page 1 had seen before its tab was shown
+  bool switched = false;
+  kestra_test::DialogAnswer answer;
+  answer.Start("two ticks of page 0, then one of page 1", [&](GtkDialog* shown) {
+    if (!switched) {
+      if (ticks(pages_[0]) < 2) return false;
+      early = pages_[1].seen;
+      GtkWidget* notebook = gtk_widget_get_ancestor(pages_[0].button, GTK_TYPE_NOTEBOOK);
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), 1);
+      switched = true;
     }
-  } player;
-  player.pages = pages_;
+    if (ticks(pages_[1]) < 1) return false;
+    gtk_dialog_response(shown, GTK_RESPONSE_OK);
+    return true;
+  });
   PropertySheet sheet("表", {{&kPage, &pages_[0]}, {&kPage, &pages_[1]}, {&kPage, &pages_[2]}});
-  player.source = g_timeout_add(20, &player_t::Turn, &player);
-  const bool ok = sheet.Run(nullptr);
-  if (player.source) g_source_remove(player.source);
-  EXPECT_EQ(player.failure, "");
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(sheet.Run(nullptr));
+  EXPECT_EQ(early, "");
   EXPECT_EQ(pages_[1].seen.substr(0, 2), "IT");
   EXPECT_EQ(pages_[1].seen.back(), 'A');
   EXPECT_EQ(pages_[2].seen, "");
