@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../sdk/device/FakeSystemSource.h"
+#include "DialogAnswer.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/ServiceLinks.h"
@@ -567,6 +568,31 @@ std::string LayoutFaults(GtkWidget* fixed, const sdk::gui::dialog_template_t& pa
   return faults;
 }
 
+// Turns the main loop until the page is shown and every control in it has
+// its place (the window may first wait for the X server to take its size);
+// false when that does not come within DialogAnswer's limit.
+bool WaitForPlaces(GtkWidget* fixed) {
+  const auto placed = [fixed] {
+    if (!gtk_widget_get_mapped(fixed)) return false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+    bool all = true;
+    for (GList* c = children; c; c = c->next) {
+      GtkAllocation place;
+      gtk_widget_get_allocation(GTK_WIDGET(c->data), &place);
+      all = all && place.x >= 0 && place.width > 1;
+    }
+    g_list_free(children);
+    return all;
+  };
+  const gint64 deadline = g_get_monotonic_time() + gint64(kestra_test::DialogAnswer::kLimitSeconds) * G_USEC_PER_SEC;
+  // Keeps the loop turning while GTK has nothing of its own to do.
+  const guint wake = g_timeout_add(
+      kestra_test::DialogAnswer::kTickMs, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (!placed() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(wake);
+  return placed();
+}
+
 // Every page shown in the sheet at the default theme and font, with long
 // values and every volume at its end: no control overlaps another or leaves
 // its frame; a value too long for its place is cut or wrapped.
@@ -595,10 +621,12 @@ TEST_F(ConfigSheetTest, NoControlOverlapsAnotherOrLeavesItsFrame) {
     gtk_widget_show(dialog);
     for (int page : {kView, kSound, kOperate, kVersion}) {
       s.ShowPage(page);
-      gtk_container_check_resize(GTK_CONTAINER(dialog));
-      while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
       GtkWidget* fixed = gtk_widget_get_ancestor(s.Item(page, anyControl[page]), GTK_TYPE_FIXED);
-      EXPECT_TRUE(gtk_widget_get_mapped(fixed)) << page;
+      if (!WaitForPlaces(fixed)) {
+        ADD_FAILURE() << "page " << page << " not laid out within " << kestra_test::DialogAnswer::kLimitSeconds
+                      << " s";
+        continue;
+      }
       EXPECT_EQ(LayoutFaults(fixed, *templates[page]), "") << "page " << page;
     }
     return false;
