@@ -41,28 +41,28 @@ const sdk::gui::dialog_template_t cConfigPageView::kTemplate = {
     "表示", 304, 240,
     {
         {-1, ControlKind::Frame, 5, 5, 145, 50, "显示速度"},
-        {-1, ControlKind::Label, 15, 20, 35, 10, "未读剧本"},
-        {-1, ControlKind::Label, 15, 35, 35, 10, "已读剧本"},
-        {1001, ControlKind::TrackBar, 50, 20, 75, 15, nullptr},
-        {1002, ControlKind::TrackBar, 50, 35, 75, 15, nullptr},
-        {1003, ControlKind::Label, 125, 20, 23, 10, nullptr},
-        {1004, ControlKind::Label, 125, 35, 23, 10, nullptr},
+        {-1, ControlKind::Label, 15, 20, 33, 10, "未读剧本"},
+        {-1, ControlKind::Label, 15, 35, 33, 10, "已读剧本"},
+        {1001, ControlKind::TrackBar, 50, 18, 74, 13, nullptr},
+        {1002, ControlKind::TrackBar, 50, 33, 74, 13, nullptr},
+        {1003, ControlKind::Label, 126, 20, 22, 10, nullptr},
+        {1004, ControlKind::Label, 126, 35, 22, 10, nullptr},
         {-1, ControlKind::Frame, 5, 60, 145, 50, "自动模式之等待时间"},
-        {-1, ControlKind::Label, 10, 75, 40, 10, "文字单位"},
-        {-1, ControlKind::Label, 10, 90, 40, 10, "分页单位"},
-        {1011, ControlKind::TrackBar, 50, 75, 75, 15, nullptr},
-        {1012, ControlKind::TrackBar, 50, 90, 75, 15, nullptr},
-        {1013, ControlKind::Label, 125, 75, 23, 10, "0.5"},
-        {1014, ControlKind::Label, 125, 90, 23, 10, "0.5"},
+        {-1, ControlKind::Label, 10, 75, 38, 10, "文字单位"},
+        {-1, ControlKind::Label, 10, 90, 38, 10, "分页单位"},
+        {1011, ControlKind::TrackBar, 50, 73, 74, 13, nullptr},
+        {1012, ControlKind::TrackBar, 50, 88, 74, 13, nullptr},
+        {1013, ControlKind::Label, 126, 75, 22, 10, "0.5"},
+        {1014, ControlKind::Label, 126, 90, 22, 10, "0.5"},
         {-1, ControlKind::Frame, 5, 115, 145, 50, "字体"},
-        {-1, ControlKind::Label, 10, 130, 40, 10, "字体"},
+        {-1, ControlKind::Label, 10, 130, 33, 10, "字体"},
         {-1, ControlKind::Label, 10, 145, 30, 10, "修饰"},
         {1021, ControlKind::ComboBox, 45, 127, 100, 14, nullptr},
         {1023, ControlKind::ComboBox, 45, 143, 65, 14, nullptr},
         {1022, ControlKind::CheckBox, 115, 145, 32, 10, "粗体"},
         {-1, ControlKind::Frame, 155, 5, 145, 210, "选项"},
-        {-1, ControlKind::Label, 165, 20, 50, 10, "画面模式"},
-        {-1, ControlKind::Label, 165, 40, 50, 10, "画面效果"},
+        {-1, ControlKind::Label, 165, 20, 48, 10, "画面模式"},
+        {-1, ControlKind::Label, 165, 40, 48, 10, "画面效果"},
         {1031, ControlKind::ComboBox, 215, 17, 65, 14, nullptr},
         {1032, ControlKind::ComboBox, 215, 37, 65, 14, nullptr},
         {1041, ControlKind::CheckBox, 165, 65, 130, 10, "不显示跳出式说明支援"},
@@ -141,10 +141,15 @@ void cConfigPageView::OnInitDialog(const sdk::gui::ControlPage& page) {
     b.bar.SetPos(b.value);
   }
 
-  // A stored face that is not in the list selects nothing, and OK keeps it.
+  // The list shows the face the text is drawn with: the one fontconfig
+  // resolves the stored name to, else the first that begins with it. The
+  // stored name stays as it is until the player picks another face.
   m_faces = sdk::device::ListChineseFaces();
   for (const std::string& face : m_faces) m_face.AddString(face.c_str());
-  m_face.SetCurSel(FindFace(m_faces, Config.fontName));
+  int face = sdk::device::FindDrawnFace(m_faces, Config.fontName.c_str());
+  if (face < 0) face = FindFace(m_faces, Config.fontName);
+  m_face.SetCurSel(face);
+  m_faceAtStart = m_face.GetCurSel();
 
   m_decoration.AddString("无  ");
   m_decoration.AddString("影");
@@ -216,7 +221,7 @@ void cConfigPageView::OnApply() {
   Config.readSpeed = m_readSpeed.GetPos();
   Config.autoWaitPerChar = m_charWait.GetPos();
   Config.autoWaitPerPage = m_pageWait.GetPos();
-  if (m_face.GetCurSel() >= 0) Config.fontName = m_face.GetText();
+  if (m_face.GetCurSel() >= 0 && m_face.GetCurSel() != m_faceAtStart) Config.fontName = m_face.GetText();
   Config.fontShadow = m_decoration.GetCurSel() == 1;
   Config.fontOutline = m_decoration.GetCurSel() == 2;
   Config.fontBold = m_bold.GetCheck();

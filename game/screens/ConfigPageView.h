@@ -63,6 +63,7 @@ private:
   sdk::gui::CheckBox m_options[9];  // 1041..1049
   sdk::gui::PictureBox m_sample;
   std::vector<std::string> m_faces;  // the face list's entries
+  int m_faceAtStart = -1;            // the entry shown when the page was built; -1 none
 
   sdk::graphic::Image m_sampleImage;
   std::unique_ptr<sdk::graphic::GlyphPrint> m_printer;  // bound to m_sampleImage, built on first use

@@ -7,7 +7,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "device/FontLookup.h"
-#include "strings/CodePage.h"
 
 namespace sdk::device {
 
@@ -45,9 +44,8 @@ FontFace* FontFace::Open(const logfont_t& desc, std::uint32_t& error) {
     return nullptr;
   }
 
-  const char* name = desc.lfFaceName[0] == '@' ? desc.lfFaceName + 1 : desc.lfFaceName;
   font_file_t file;
-  if (!FindFontFile(sdk::strings::ToUtf8(name), file)) {
+  if (!FindFontFile(LookupName(desc), file)) {
     error = ENOENT;
     return nullptr;
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/Font.h"
+#include "device/FontLookup.h"
 #include "strings/CodePage.h"
 
 namespace sdk::device {
@@ -48,6 +50,19 @@ std::vector<std::string> ListChineseFaces() {
   std::sort(faces.begin(), faces.end());
   faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
   return faces;
+}
+
+int FindDrawnFace(const std::vector<std::string>& faces, const char* name) {
+  const Font font(name, 0, 0, 0);
+  font_file_t file;
+  if (!FindFontFile(LookupName(font.Description()), file)) return -1;
+  for (const std::string& family : file.families) {
+    std::string face;
+    if (!strings::TryFromUtf8(family, face)) continue;
+    const auto it = std::find(faces.begin(), faces.end(), face);
+    if (it != faces.end()) return int(it - faces.begin());
+  }
+  return -1;
 }
 
 }  // namespace sdk::device

@@ -12,4 +12,10 @@ namespace sdk::device {
 // are left out. Empty when fontconfig finds none.
 std::vector<std::string> ListChineseFaces();
 
+// The entry of `faces` (as ListChineseFaces gives them) that names the font
+// text in face `name` (system code page) is drawn with: the face fontconfig
+// resolves the name to, as a font description (Font) holds and looks it up.
+// -1 when that font is none of them or no font is found.
+int FindDrawnFace(const std::vector<std::string>& faces, const char* name);
+
 }  // namespace sdk::device

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "strings/CodePage.h"
+
 namespace sdk::device {
 
 namespace {
@@ -60,6 +62,9 @@ bool Match(const std::string& family, font_file_t& out) {
       if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
       out.path = reinterpret_cast<const char*>(file);
       out.index = index;
+      FcChar8* family = nullptr;
+      for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        out.families.emplace_back(reinterpret_cast<const char*>(family));
       found = true;
     }
     FcPatternDestroy(match);
@@ -69,6 +74,11 @@ bool Match(const std::string& family, font_file_t& out) {
 }
 
 }  // namespace
+
+std::string LookupName(const logfont_t& desc) {
+  const char* name = desc.lfFaceName[0] == '@' ? desc.lfFaceName + 1 : desc.lfFaceName;
+  return strings::ToUtf8(name);
+}
 
 bool FindFontFile(const std::string& familyUtf8, font_file_t& out) {
   std::lock_guard<std::mutex> lock(g_lookupMutex);

@@ -38,7 +38,9 @@ void ComboBox::OnAttach() {
   GtkCellLayout* layout = GTK_CELL_LAYOUT(m_handle);
   GList* cells = gtk_cell_layout_get_cells(layout);
   if (!cells) {
+    // An item too long for the box is cut with an ellipsis, the box keeps its width.
     GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
     gtk_cell_layout_pack_start(layout, text, TRUE);
     gtk_cell_layout_add_attribute(layout, text, "text", kTextColumn);
   }

@@ -8,8 +8,8 @@ namespace sdk::gui {
 
 enum class ControlKind {
   Frame,       // a titled group frame drawn behind the controls in it
-  Label,       // left-aligned text
-  RightLabel,  // right-aligned text
+  Label,       // left-aligned text, wrapped and cut to its height (LabelLines)
+  RightLabel,  // right-aligned text, likewise
   Button,      // push button: Command (kButtonClicked) when pressed
   CheckBox,    // Command (kButtonClicked) when toggled
   TrackBar,    // slider without ticks: HScroll when moved
@@ -35,5 +35,11 @@ struct dialog_template_t {
 // Pixels per dialog unit.
 inline constexpr int kDialogUnitX = 2;
 inline constexpr int kDialogUnitY = 2;
+
+// A label holds one line of text per 8 dialog units of its height, and one
+// line at least; a longer text is wrapped into those lines and cut with an
+// ellipsis. The texts of buttons, check boxes and drop-down lists keep to one
+// line, cut likewise.
+inline constexpr int LabelLines(int height) { return height / 8 > 1 ? height / 8 : 1; }
 
 }  // namespace sdk::gui

@@ -21,14 +21,15 @@ PropertySheet::run_hook_t& RunHook() {
   return hook;
 }
 
-// Compact controls, closer to the dialog units the templates are laid out in.
+// Compact controls, closer to the dialog units the templates are laid out in;
+// a scale's padding keeps its knob within the scale at the ends of the track.
 void AddStyle() {
   static const bool added = [] {
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
                                     ".kestra-sheet button { min-height: 0; padding: 1px 6px; }"
                                     ".kestra-sheet combobox button { padding: 0 4px; }"
-                                    ".kestra-sheet scale { padding: 0 4px; min-height: 0; }"
+                                    ".kestra-sheet scale { padding: 0 15px; min-height: 0; }"
                                     ".kestra-sheet checkbutton { padding: 0; }",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
@@ -37,6 +38,15 @@ void AddStyle() {
     return true;
   }();
   (void)added;
+}
+
+// Keeps a text within the width its control was given: wrapped at words (or
+// characters) into at most `lines` lines, the last cut with an ellipsis.
+void FitText(GtkLabel* label, int lines) {
+  gtk_label_set_line_wrap(label, TRUE);
+  gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+  gtk_label_set_lines(label, lines);
 }
 
 }  // namespace
@@ -145,13 +155,16 @@ struct PropertySheet::impl {
         widget = gtk_label_new(text.c_str());
         gtk_label_set_xalign(GTK_LABEL(widget), c.kind == ControlKind::RightLabel ? 1.0f : 0.0f);
         gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
+        FitText(GTK_LABEL(widget), LabelLines(c.height));
         break;
       case ControlKind::Button:
         widget = gtk_button_new_with_label(text.c_str());
+        FitText(GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget))), 1);
         g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), Bind(state, c.id));
         break;
       case ControlKind::CheckBox:
         widget = gtk_check_button_new_with_label(text.c_str());
+        FitText(GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget))), 1);
         g_signal_connect(widget, "toggled", G_CALLBACK(OnClicked), Bind(state, c.id));
         break;
       case ControlKind::TrackBar:

@@ -1,13 +1,16 @@
-// The property sheet under a virtual X server, driven through its run hook:
-// pages built when shown, OK and Cancel reaching only those, and a handler's
-// error logged while the sheet goes on.
+// The property sheet under a virtual X server, driven through its run hook
+// or answered in its own loop: pages built when shown, their timers started
+// then, OK and Cancel reaching only those, and a handler's error logged while
+// the sheet goes on.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DialogAnswer.h"
 #include "gui/GtkHost.h"
 #include "gui/PropertySheet.h"
 
@@ -25,9 +28,11 @@ const dialog_template_t kPage = {"页", 100, 40,
 struct Recorder : PropertyPage {
   std::string seen;
   bool fail = false;
+  GtkWidget* button = nullptr;  // control 1, once built
   bool OnPageMessage(const ControlPage& controls, const PageMessage& m) override {
     static const char kLetters[] = "ICNHTAR";
     seen += kLetters[int(m.event)];
+    if (m.event == PageEvent::Init) button = controls.Item(1);
     if (m.event == PageEvent::Init) gtk_range_set_value(GTK_RANGE(controls.Item(2)), 50);  // no scroll message
     if (m.event == PageEvent::Command && fail) throw std::runtime_error("Recorder::OnPageMessage:1");
     return m.event == PageEvent::HScroll;
@@ -76,6 +81,34 @@ TEST_F(PropertySheetTest, HandlerErrorIsLoggedAndTheSheetGoesOn) {
   });
   EXPECT_TRUE(sheet.Run(nullptr));
   EXPECT_EQ(pages_[0].seen, "ICCA");
+}
+
+// The sheet run by GTK itself and answered as a player would: a page's 500 ms
+// timer starts when its tab is first shown, so a page never shown gets no
+// tick however long the sheet stays open.
+TEST_F(PropertySheetTest, PageTimerStartsWhenItsTabIsFirstShown) {
+  const auto ticks = [](const Recorder& page) { return std::count(page.seen.begin(), page.seen.end(), 'T'); };
+  std::string early;  // what page 1 had seen before its tab was shown
+  bool switched = false;
+  kestra_test::DialogAnswer answer;
+  answer.Start("two ticks of page 0, then one of page 1", [&](GtkDialog* shown) {
+    if (!switched) {
+      if (ticks(pages_[0]) < 2) return false;
+      early = pages_[1].seen;
+      GtkWidget* notebook = gtk_widget_get_ancestor(pages_[0].button, GTK_TYPE_NOTEBOOK);
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), 1);
+      switched = true;
+    }
+    if (ticks(pages_[1]) < 1) return false;
+    gtk_dialog_response(shown, GTK_RESPONSE_OK);
+    return true;
+  });
+  PropertySheet sheet("表", {{&kPage, &pages_[0]}, {&kPage, &pages_[1]}, {&kPage, &pages_[2]}});
+  EXPECT_TRUE(sheet.Run(nullptr));
+  EXPECT_EQ(early, "");
+  EXPECT_EQ(pages_[1].seen.substr(0, 2), "IT");
+  EXPECT_EQ(pages_[1].seen.back(), 'A');
+  EXPECT_EQ(pages_[2].seen, "");
 }
 
 }  // namespace

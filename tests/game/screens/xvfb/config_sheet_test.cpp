@@ -7,18 +7,24 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../../../sdk/device/FakeSystemSource.h"
+#include "DialogAnswer.h"
 #include "core/SystemCommand.h"
 #include "data/Config.h"
 #include "data/ServiceLinks.h"
+#include "device/FontList.h"
+#include "device/FontLookup.h"
 #include "gui/GtkHost.h"
 #include "gui/PropertySheet.h"
 #include "screens/ConfigPage.h"
+#include "screens/ConfigPageOperate.h"
 #include "screens/ConfigPageSound.h"
+#include "screens/ConfigPageVersion.h"
 #include "screens/ConfigPageView.h"
 #include "sound/SilentSound.h"
 #include "stream/StreamBuffer.h"
@@ -124,6 +130,17 @@ protected:
     int data = 0;
     gtk_tree_model_get(gtk_combo_box_get_model(box), &iter, 1, &data, -1);
     return data;
+  }
+  // The chosen item's text (UTF-8); "" for none.
+  static std::string GetComboText(PropertySheet& s, int page, int id) {
+    GtkComboBox* box = GTK_COMBO_BOX(s.Item(page, id));
+    GtkTreeIter iter;
+    if (!gtk_combo_box_get_active_iter(box, &iter)) return "";
+    gchar* text = nullptr;
+    gtk_tree_model_get(gtk_combo_box_get_model(box), &iter, 0, &text, -1);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
   }
   static void Check(PropertySheet& s, int page, int id, bool on) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(s.Item(page, id)), on);
@@ -243,14 +260,47 @@ TEST_F(ConfigSheetTest, ViewPageOkStoresItsFieldsAndTheRecordKeepsThem) {
   EXPECT_EQ(stored.fontShadow, 1);
 }
 
-TEST_F(ConfigSheetTest, StoredFaceMissingFromTheListIsKept) {
-  Config.fontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // the default face, CP932 bytes
-  const std::string face = Config.fontName;
+TEST_F(ConfigSheetTest, FontListShowsTheFaceTheTextIsDrawnWith) {
+  // fonts-wqy-microhei is one of the project's packages: the face that stands
+  // in for every name the system does not have.
+  const std::string fallback = sdk::device::FallbackFamily;
+  const std::vector<std::string> faces = sdk::device::ListChineseFaces();
+  ASSERT_NE(std::find(faces.begin(), faces.end(), fallback), faces.end());
+  const std::string other = faces.front() == fallback ? faces.back() : faces.front();
+  ASSERT_NE(other, fallback) << "a second Chinese face is needed";
+  const struct {
+    const char* stored;  // the face name in the settings
+    std::string shown;   // the list's choice; "" none
+  } cases[] = {
+      {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", fallback},  // the default face, CP932 bytes
+      {"\xcb\xce\xcc\xe5", fallback},                                        // "宋体", not installed
+      {"wenquanyi micro hei", fallback},                                     // fontconfig ignores case
+      {"DejaVu Sans", ""},                                                   // installed, not a Chinese face
+  };
+  for (const auto& c : cases) {
+    Config.fontName = c.stored;
+    Open([&](PropertySheet& s) {
+      EXPECT_EQ(sdk::strings::FromUtf8(GetComboText(s, kView, 1021)), c.shown) << c.stored;
+      return true;
+    });
+    EXPECT_EQ(Config.fontName, c.stored) << "untouched, OK keeps the stored bytes";
+  }
+
+  // Picking another face stores it; picking the shown one again does not.
+  Config.fontName = fallback;
   Open([&](PropertySheet& s) {
-    EXPECT_EQ(Chosen(s, kView, 1021), -1);
+    Choose(s, kView, 1021, int(std::find(faces.begin(), faces.end(), other) - faces.begin()));
     return true;
   });
-  EXPECT_EQ(Config.fontName, face);
+  EXPECT_EQ(Config.fontName, other);
+  Config.fontName = "wenquanyi micro hei";
+  Open([&](PropertySheet& s) {
+    const int shown = Chosen(s, kView, 1021);
+    Choose(s, kView, 1021, int(std::find(faces.begin(), faces.end(), other) - faces.begin()));
+    Choose(s, kView, 1021, shown);
+    return true;
+  });
+  EXPECT_EQ(Config.fontName, "wenquanyi micro hei");
 }
 
 TEST_F(ConfigSheetTest, CancelChangesNoSettingAndRestoresTheSound) {
@@ -275,6 +325,25 @@ TEST_F(ConfigSheetTest, CancelChangesNoSettingAndRestoresTheSound) {
   EXPECT_TRUE(sound_.playing[0]);
   EXPECT_EQ(sound_.master[1], 50);
   EXPECT_EQ(applied_, 1);
+}
+
+TEST_F(ConfigSheetTest, MusicPlaysOnUntilTheSoundPageIsShown) {
+  sound_.playing[0] = sound_.playing[1] = true;  // the game's music and ambient sound
+  Open([&](PropertySheet& s) {
+    s.TickTimers();
+    s.ShowPage(kOperate);
+    s.ShowPage(kVersion);
+    s.TickTimers();
+    EXPECT_TRUE(sound_.playing[0] && sound_.playing[1]);
+    EXPECT_EQ(std::count_if(sound_.calls.begin(), sound_.calls.end(),
+                            [](const std::string& call) { return call.rfind("stop", 0) == 0; }),
+              0);
+    s.ShowPage(kSound);
+    s.TickTimers();  // no test is on: the Sound page silences both
+    EXPECT_FALSE(sound_.playing[0] || sound_.playing[1]);
+    return false;
+  });
+  EXPECT_TRUE(sound_.playing[0] && sound_.playing[1]);  // restored
 }
 
 TEST_F(ConfigSheetTest, BgmScaleActsAtOnceAndCancelRestoresIt) {
@@ -408,6 +477,161 @@ TEST_F(ConfigSheetTest, ConfigCommandOpensTheSheet) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(applied_, 1);
   EXPECT_NE(std::find(sound_.calls.begin(), sound_.calls.end(), "play 4 sys_se05.ogg"), sound_.calls.end());
+}
+
+// Where a widget draws: its allocation; a scale's knob may be drawn past its
+// ends, so a scale spans its clip along the track. (Clips take in shadows and
+// focus outlines as well, which may reach over a neighbour.)
+GdkRectangle Drawn(GtkWidget* widget) {
+  GdkRectangle r;
+  gtk_widget_get_allocation(widget, &r);
+  if (GTK_IS_SCALE(widget)) {
+    GdkRectangle clip;
+    gtk_widget_get_clip(widget, &clip);
+    r.x = clip.x;
+    r.width = clip.width;
+  }
+  return r;
+}
+bool Inside(const GdkRectangle& in, const GdkRectangle& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+         in.y + in.height <= out.y + out.height;
+}
+std::string Show(const GdkRectangle& r) {
+  std::ostringstream text;
+  text << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+  return text.str();
+}
+std::string Name(const sdk::gui::control_template_t& c) {
+  return c.id != -1 ? std::to_string(c.id) : c.text ? sdk::strings::ToUtf8(c.text) : "?";
+}
+
+// The faults of a page's layout as it is drawn: a control that comes within
+// kGap pixels of another, leaves the page, or leaves the frame its place lies
+// in (the frame's inside, below its title), and a text of the page's own that
+// is cut short. Empty when there is none.
+constexpr int kGap = 2;
+std::string LayoutFaults(GtkWidget* fixed, const sdk::gui::dialog_template_t& page) {
+  using sdk::gui::ControlKind;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+  std::vector<GtkWidget*> placed;
+  for (GList* c = children; c; c = c->next) placed.push_back(GTK_WIDGET(c->data));
+  g_list_free(children);
+  const auto& controls = page.controls;
+  if (placed.size() != controls.size()) return "the page holds " + std::to_string(placed.size()) + " widgets";
+  GtkAllocation area;
+  gtk_widget_get_allocation(fixed, &area);
+  std::string faults;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const GdkRectangle r = Drawn(placed[i]);
+    if (!Inside(r, area)) faults += Name(controls[i]) + " " + Show(r) + " leaves the page " + Show(area) + "\n";
+    // A text of the page's own is shown whole; only values may be cut.
+    GtkWidget* text = GTK_IS_LABEL(placed[i]) ? placed[i]
+                      : GTK_IS_BIN(placed[i]) && !GTK_IS_FRAME(placed[i]) ? gtk_bin_get_child(GTK_BIN(placed[i]))
+                      : GTK_IS_FRAME(placed[i]) ? gtk_frame_get_label_widget(GTK_FRAME(placed[i]))
+                                                : nullptr;
+    if (text && GTK_IS_LABEL(text) && controls[i].text &&
+        sdk::strings::ToUtf8(controls[i].text) == gtk_label_get_text(GTK_LABEL(text)) &&
+        pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(text))))
+      faults += Name(controls[i]) + " is cut short\n";
+    if (controls[i].kind == ControlKind::Frame) continue;
+    // The innermost frame whose place holds this control's corner.
+    int frame = -1;
+    for (std::size_t f = 0; f < controls.size(); ++f) {
+      const auto& c = controls[f];
+      if (c.kind == ControlKind::Frame && controls[i].x >= c.x && controls[i].y >= c.y &&
+          controls[i].x < c.x + c.width && controls[i].y < c.y + c.height &&
+          (frame < 0 || c.width * c.height < controls[std::size_t(frame)].width * controls[std::size_t(frame)].height))
+        frame = int(f);
+    }
+    if (frame >= 0) {
+      GtkWidget* box = placed[std::size_t(frame)];
+      GtkAllocation inside;
+      gtk_widget_get_allocation(box, &inside);
+      const GdkRectangle title = Drawn(gtk_frame_get_label_widget(GTK_FRAME(box)));
+      const int top = title.y + title.height;
+      inside = {inside.x + 1, top, inside.width - 2, inside.y + inside.height - 1 - top};
+      if (!Inside(r, inside))
+        faults += Name(controls[i]) + " " + Show(r) + " leaves its frame " + Name(controls[std::size_t(frame)]) +
+                  " " + Show(inside) + "\n";
+    }
+    // Apart by kGap at least: grown by half of it each, they do not meet.
+    const GdkRectangle grown = {r.x - kGap / 2, r.y - kGap / 2, r.width + kGap, r.height + kGap};
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      if (controls[j].kind == ControlKind::Frame) continue;
+      const GdkRectangle o = Drawn(placed[j]);
+      const GdkRectangle other = {o.x - kGap / 2, o.y - kGap / 2, o.width + kGap, o.height + kGap};
+      if (gdk_rectangle_intersect(&grown, &other, nullptr))
+        faults += Name(controls[i]) + " " + Show(r) + " touches " + Name(controls[j]) + " " + Show(o) + "\n";
+    }
+  }
+  return faults;
+}
+
+// Turns the main loop until the page is shown and every control in it has
+// its place (the window may first wait for the X server to take its size);
+// false when that does not come within DialogAnswer's limit.
+bool WaitForPlaces(GtkWidget* fixed) {
+  const auto placed = [fixed] {
+    if (!gtk_widget_get_mapped(fixed)) return false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+    bool all = true;
+    for (GList* c = children; c; c = c->next) {
+      GtkAllocation place;
+      gtk_widget_get_allocation(GTK_WIDGET(c->data), &place);
+      all = all && place.x >= 0 && place.width > 1;
+    }
+    g_list_free(children);
+    return all;
+  };
+  const gint64 deadline = g_get_monotonic_time() + gint64(kestra_test::DialogAnswer::kLimitSeconds) * G_USEC_PER_SEC;
+  // Keeps the loop turning while GTK has nothing of its own to do.
+  const guint wake = g_timeout_add(
+      kestra_test::DialogAnswer::kTickMs, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (!placed() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(wake);
+  return placed();
+}
+
+// Every page shown in the sheet at the default theme and font, with long
+// values and every volume at its end: no control overlaps another or leaves
+// its frame; a value too long for its place is cut or wrapped.
+TEST_F(ConfigSheetTest, NoControlOverlapsAnotherOrLeavesItsFrame) {
+  FakeSystemSource machine;
+  machine.files["/etc/os-release"] = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm) with a long name\"\n";
+  machine.release = "6.18.44-fc-v1607-a-long-kernel-release-name";
+  machine.memory = 25275912192;
+  FakeCpuid cpu;
+  cpu.leaves[0] = {1, 0x68747541, 0x444d4163, 0x69746e65};  // AuthenticAMD
+  cpu.leaves[1] = {0x00a00f11, 0, 0, (1u << 23) | (1u << 25) | (1u << 26)};  // MMX, SSE, SSE2
+  cpu.leaves[0x80000000] = {0x80000004, 0, 0, 0};
+  cpu.SetBrand("Oxide Virtual Turin-like Processor with a long name");
+  sdk::device::CpuidSource::Install(&cpu);
+  Config.voiceMasks = Actors();
+  Config.bgmVolume = Config.voiceVolume = Config.seVolume = Config.envVolume = Config.volumeMax;
+  Config.unreadSpeed = Config.readSpeed = Config.speedMax;
+  Config.autoWaitPerChar = Config.autoWaitPerCharMax;
+  Config.autoWaitPerPage = Config.autoWaitPerPageMax;
+  Config.fontName = "WenQuanYi Micro Hei Mono";
+  const sdk::gui::dialog_template_t* templates[] = {&cConfigPageView::kTemplate, &cConfigPageSound::kTemplate,
+                                                    &cConfigPageOperate::kTemplate, &cConfigPageVersion::kTemplate};
+  const int anyControl[] = {1001, 2011, 3001, 4001};
+  Open([&](PropertySheet& s) {
+    GtkWidget* dialog = gtk_widget_get_toplevel(s.Item(kView, 1001));
+    gtk_widget_show(dialog);
+    for (int page : {kView, kSound, kOperate, kVersion}) {
+      s.ShowPage(page);
+      GtkWidget* fixed = gtk_widget_get_ancestor(s.Item(page, anyControl[page]), GTK_TYPE_FIXED);
+      if (!WaitForPlaces(fixed)) {
+        ADD_FAILURE() << "page " << page << " not laid out within " << kestra_test::DialogAnswer::kLimitSeconds
+                      << " s";
+        continue;
+      }
+      EXPECT_EQ(LayoutFaults(fixed, *templates[page]), "") << "page " << page;
+    }
+    return false;
+  });
+  sdk::device::CpuidSource::Install(nullptr);
 }
 
 TEST_F(ConfigSheetTest, VersionPageShowsTheMachine) {
