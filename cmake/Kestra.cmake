@@ -9,12 +9,16 @@ function(kestra_add_subdirs)
   endforeach()
 endfunction()
 
-# kestra_test(NAME name SOURCES a.cpp ... LIBS lib ... [THREADS] [COUNTS_ALLOCATIONS])
+# kestra_test(NAME name SOURCES a.cpp ... LIBS lib ... [THREADS] [COUNTS_ALLOCATIONS]
+#             [SHUFFLED_PARTS n])
 # One GoogleTest executable. Its main selects SDL's headless drivers unless
 # the environment names others. ctest runs it as one case per test, and once
 # more as "<name>.shuffled": every test in one process, in shuffled order with
 # the fixed seed KESTRA_SHUFFLE_SEED, so a fixture must restore whatever it
-# changes.
+# changes. SHUFFLED_PARTS splits that run of a long program into n cases
+# "<name>.shuffled.<0..n-1>", each a process of its own that runs every n-th
+# test (GoogleTest's sharding) in shuffled order, so that no case comes near
+# ctest's timeout on a loaded machine.
 #
 # THREADS marks an executable whose tests run code on more than one thread
 # (the mixer, workers, sound streaming). The ThreadSanitizer tree
@@ -35,7 +39,7 @@ endfunction()
 # file named *_allocation_test.cpp becomes one.
 set(KESTRA_SHUFFLE_SEED 2609 CACHE STRING "gtest_random_seed of the shuffled one-process test runs")
 function(kestra_test)
-  cmake_parse_arguments(T "THREADS;COUNTS_ALLOCATIONS" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADS;COUNTS_ALLOCATIONS" "NAME;SHUFFLED_PARTS" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET kestra_test_main)
     add_library(kestra_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_link_libraries(kestra_test_main PUBLIC GTest::gtest)
@@ -69,10 +73,19 @@ function(kestra_test)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120)
-  add_test(NAME ${T_NAME}.shuffled
-    COMMAND ${T_NAME} --gtest_shuffle --gtest_random_seed=${KESTRA_SHUFFLE_SEED})
   # The longest cases: started first, they run beside the single tests.
-  set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
+  set(shuffle --gtest_shuffle --gtest_random_seed=${KESTRA_SHUFFLE_SEED})
+  if(NOT T_SHUFFLED_PARTS OR T_SHUFFLED_PARTS EQUAL 1)
+    add_test(NAME ${T_NAME}.shuffled COMMAND ${T_NAME} ${shuffle})
+    set_tests_properties(${T_NAME}.shuffled PROPERTIES COST 1000)
+    return()
+  endif()
+  math(EXPR last "${T_SHUFFLED_PARTS} - 1")
+  foreach(part RANGE ${last})
+    add_test(NAME ${T_NAME}.shuffled.${part} COMMAND ${T_NAME} ${shuffle})
+    set_tests_properties(${T_NAME}.shuffled.${part} PROPERTIES COST 1000
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHUFFLED_PARTS};GTEST_SHARD_INDEX=${part}")
+  endforeach()
 endfunction()
 
 # kestra_fuzz(NAME SOURCE target.cpp LIBS ... [CORPUS dir ...]

@@ -77,6 +77,8 @@ struct DShow::impl {
   GstElement* sink = nullptr;  // the video appsink inside graph
   bool playing = false;
   bool ended = false;
+  Pacing pacing = Pacing::Clock;  // of the movies opened next
+  bool everyFrame = false;        // the open movie's pacing is EveryFrame
 
   static impl& Get() {
     static impl instance;
@@ -95,6 +97,7 @@ struct DShow::impl {
     sink = nullptr;
     graph.Reset();
     ended = false;
+    everyFrame = false;
   }
 
   void Stop() {
@@ -133,9 +136,13 @@ struct DShow::impl {
     if (!graph.Get()) throw movie_error(kNoClass, "no GStreamer element playbin");
     gst_object_ref_sink(graph.Get());
 
+    // Paced by the clock, a frame not taken in time gives way to the next;
+    // every frame, the decoder waits until the one before was taken.
+    everyFrame = pacing == Pacing::EveryFrame;
     const std::string video = std::string("videoconvert ! videoscale add-borders=true ! video/x-raw,format=BGRx,width=") +
                               std::to_string(kMovieWidth) + ",height=" + std::to_string(kMovieHeight) +
-                              ",pixel-aspect-ratio=1/1 ! appsink name=frames max-buffers=1 drop=true sync=true";
+                              ",pixel-aspect-ratio=1/1 ! appsink name=frames max-buffers=1 " +
+                              (everyFrame ? "drop=false sync=false" : "drop=true sync=true");
     GstElement* videoBin = gst_parse_bin_from_description(video.c_str(), TRUE, &error);
     if (!videoBin) {
       std::string text = error ? error->message : "";
@@ -145,7 +152,7 @@ struct DShow::impl {
     g_clear_error(&error);
     sink = gst_bin_get_by_name(GST_BIN(videoBin), "frames");
     g_object_set(graph.Get(), "video-sink", videoBin, nullptr);
-    GstElement* audio = AudioSink();
+    GstElement* audio = AudioSink(!everyFrame);
     if (!audio) throw movie_error(kNoClass, "no GStreamer element fakesink");
     g_object_set(graph.Get(), "audio-sink", audio, nullptr);
     gst_object_unref(audio);
@@ -167,10 +174,11 @@ struct DShow::impl {
     }
   }
 
-  // The system's audio output, or a sink that only keeps time; a reference
-  // of the caller's.
-  static GstElement* AudioSink() {
-    if (!SilentAudio()) {
+  // The system's audio output, or a sink that only keeps time (or, with
+  // timed false, takes the sound as fast as it comes); a reference of the
+  // caller's.
+  static GstElement* AudioSink(bool timed) {
+    if (timed && !SilentAudio()) {
       if (GstElement* output = gst_element_factory_make("autoaudiosink", nullptr)) {
         gst_object_ref_sink(output);
         if (gst_element_set_state(output, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
@@ -184,7 +192,7 @@ struct DShow::impl {
     GstElement* quiet = gst_element_factory_make("fakesink", nullptr);
     if (!quiet) return nullptr;
     gst_object_ref_sink(quiet);
-    g_object_set(quiet, "sync", TRUE, nullptr);
+    g_object_set(quiet, "sync", timed ? TRUE : FALSE, nullptr);
     return quiet;
   }
 
@@ -208,8 +216,17 @@ struct DShow::impl {
 
   bool TakeFrame(MovieFrame& frame) {
     if (!sink) return false;
-    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 0);
-    if (!sample) return false;
+    const bool wait = everyFrame && playing && !ended;
+    GstSample* sample =
+        gst_app_sink_try_pull_sample(GST_APP_SINK(sink), wait ? kFrameWaitSeconds * GST_SECOND : 0);
+    if (!sample) {
+      if (wait && !gst_app_sink_is_eos(GST_APP_SINK(sink))) {
+        debug::log_stream() << "ERROR: movie playback: no frame decoded within " << kFrameWaitSeconds << " s"
+                            << std::endl;
+        ended = true;
+      }
+      return false;
+    }
     const bool taken = frame.Take(sample, kMovieWidth, kMovieHeight);
     gst_sample_unref(sample);
     return taken;
@@ -234,6 +251,10 @@ void DShow::SetVolume(std::int32_t volume, std::int32_t maximum) {
   if (!self.graph.Get()) return;
   g_object_set(self.graph.Get(), "volume", VolumeToGain(volume, maximum), nullptr);
 }
+
+void DShow::SetPacing(Pacing pacing) { impl::Get().pacing = pacing; }
+
+DShow::Pacing DShow::GetPacing() { return impl::Get().pacing; }
 
 bool DShow::IsPlaying() { return impl::Get().IsPlaying(); }
 

@@ -24,6 +24,18 @@ class DShow {
   static constexpr int kMovieWidth = 800;
   static constexpr int kMovieHeight = 600;
 
+  // How the movies opened from now on hand out their frames.
+  // Clock (the default): each frame when its time comes, with the sound; a
+  // frame not taken before the next one is due is dropped, as a player
+  // keeps pace. EveryFrame: no clock and no sound, every frame in order,
+  // TakeFrame waiting for the next one (at most kFrameWaitSeconds, then the
+  // movie ends with a log line): the pictures a slow or loaded caller sees
+  // do not depend on its speed (tests, recordings).
+  enum class Pacing { Clock, EveryFrame };
+  static constexpr int kFrameWaitSeconds = 20;
+  static void SetPacing(Pacing pacing);
+  static Pacing GetPacing();
+
   // Closes what is open, then prepares file (a CP936 path on disk, "\" read
   // as "/", like every path of the SDK) paused on its first frame. False when it cannot be played: a missing file, a missing
   // decoder, a damaged stream; the failure is written to the diagnostic log
@@ -43,7 +55,8 @@ class DShow {
   // Hands the newest decoded frame (kMovieWidth x kMovieHeight, converted
   // to the screen's 32-bit layout on GStreamer's threads), when one arrived
   // since the last call, to frame and returns true; otherwise leaves frame
-  // alone and returns false.
+  // alone and returns false. Paced EveryFrame: the next frame, waiting for
+  // it; false at the end of the movie.
   static bool TakeFrame(MovieFrame& frame);
 
   // The gain SetVolume applies, 0..1.

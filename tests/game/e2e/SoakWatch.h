@@ -59,9 +59,12 @@ inline heap_t LiveHeap() {
 // quarter of warm-up, and the last. The heap swells while a screen is open, a
 // picture loaded or a sound streams, so only the lowest figure of a long
 // stretch says what stays held; a leak lifts it from one stretch to the next.
+// The run is counted in played frames, not in time: a loaded machine plays
+// fewer frames a second, and quarters of time would then hold other parts
+// of the game (a warm-up too short for the screens first opened later).
 class HeapWatch {
 public:
-  // The run's length in milliseconds; samples are timed from its start.
+  // The run's length in frames; samples are numbered by frame from 0.
   explicit HeapWatch(std::uint64_t run) : firstFrom_(run / 4), firstTo_(run / 2), lastFrom_(run - run / 4) {}
 
   void Sample(std::uint64_t at, const heap_t& now) {

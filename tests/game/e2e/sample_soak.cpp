@@ -1,17 +1,17 @@
 // The soak: the sample game played in a child program (SampleChild.h) by
-// random scripted input (SoakInput.h) for a set time, on the manual clock.
+// random scripted input (SoakInput.h) for a set number of frames, on the
+// manual clock.
 // It must not crash or leave a sanitizer report, its heap must not grow past
 // a bound once warmed up, and every save it wrote must load. When the story
 // ends, or the player quits, a new round starts from "_title", as the menu's
 // TITLE does.
 //
-//   game_soak [--seconds=N] [--seed=N] [gtest flags]
+//   game_soak [--frames=N] [--seed=N] [gtest flags]
 //
-// ctest runs 60 seconds with a fixed seed. The seed is printed; it draws the
-// same actions in the same order, but voices play in real time, so the game
-// may take them in other states.
+// ctest runs 8000 frames (about a minute) with a fixed seed. The seed is
+// printed; it draws the same actions in the same order, but voices play in
+// real time, so the game may take them in other states.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -39,60 +39,45 @@
 
 namespace {
 
-constexpr std::uint64_t kDefaultSeconds = 60;
+constexpr std::uint64_t kDefaultFrames = 8000;
 constexpr std::uint64_t kDefaultSeed = 24;
 // What the heap's low-water marks may gain from the stretch after the
 // warm-up to the last one. A sound's stream holds 1 MiB and the scene up to
 // two more screen images (800 x 600 x 3 bytes) for a while; the backlog of up
 // to 100 messages holds some 700 blocks, and a quick load may bring back a
 // shorter one. Runs of the sample rose by up to 3 MiB and 800 blocks. A leak
-// of one block a frame (some 7000 in a minute) passes the block bound.
+// of one block a frame lifts the low-water mark by half the run's frames
+// (4000 of the default run), past the block bound.
 constexpr std::int64_t kHeapBytesBound = 8 << 20;
 constexpr std::int64_t kHeapBlocksBound = 1500;
 
-std::uint64_t g_seconds = kDefaultSeconds;
+std::uint64_t g_frames = kDefaultFrames;
 std::uint64_t g_seed = kDefaultSeed;
 
-constexpr const char* kSecondsVariable = "KESTRA_SOAK_SECONDS";
+constexpr const char* kFramesVariable = "KESTRA_SOAK_FRAMES";
 constexpr const char* kSeedVariable = "KESTRA_SOAK_SEED";
 // A child that asks for no input frame for this long hangs: it is killed.
 constexpr unsigned kHangSeconds = 60;
-
-// Real time in milliseconds (<chrono> does not build under this project's
-// execution character set).
-std::uint64_t RealMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
-}
 
 // ---- the child: plays ----
 
 class Player : public cScriptedWindow {
 public:
-  Player(std::uint64_t seed, std::uint64_t seconds)
-      : random_(seed),
-        start_(RealMs()),
-        end_(start_ + seconds * 1000),
-        heap_(seconds * 1000),
-        saves_("save", "soak_saves") {
+  Player(std::uint64_t seed, std::uint64_t frames)
+      : random_(seed), frames_(frames), heap_(frames), saves_("save", "soak_saves") {
     KeepFrames(false);
     QuitWhenDone(true);
     counts.assign(soak::Actions().size(), 0);
   }
 
-  bool TimeUp() const { return RealMs() >= end_; }
+  bool Done() const { return played_ >= frames_; }
 
   bool Pump() override {
     alarm(kHangSeconds);
     saves_.Poll();
-    const std::uint64_t now = RealMs();
-    if (now >= nextSample_) {
-      heap_.Sample(now - start_, soak::LiveHeap());
-      nextSample_ = now + 50;
-    }
+    heap_.Sample(played_, soak::LiveHeap());
     // One frame at a time, so that the pointer is known here.
-    if (next_ == pending_.size() && now < end_) {
+    if (next_ == pending_.size() && !Done()) {
       if (buttons_.empty()) buttons_ = soak::LoadButtons();
       pending_.clear();
       next_ = 0;
@@ -104,6 +89,7 @@ public:
       if (frame.x >= 0) x_ = frame.x;
       if (frame.y >= 0) y_ = frame.y;
       Add(frame);
+      ++played_;
     }
     return cScriptedWindow::Pump();
   }
@@ -122,7 +108,7 @@ public:
 
 private:
   soak::Random random_;
-  std::uint64_t start_, end_, nextSample_ = 0;
+  std::uint64_t frames_, played_ = 0;  // frames to play, and sent
   std::vector<soak::rect_t> buttons_;
   std::vector<frame_t> pending_;  // the action being sent
   size_t next_ = 0;
@@ -138,12 +124,12 @@ void Soak() {
   // No display: the settings sheet answers Cancel at once.
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  const std::uint64_t seconds = std::strtoull(std::getenv(kSecondsVariable), nullptr, 10);
+  const std::uint64_t frames = std::strtoull(std::getenv(kFramesVariable), nullptr, 10);
   const std::uint64_t seed = std::strtoull(std::getenv(kSeedVariable), nullptr, 10);
   cManualClock clock(5000);
   cClock::Replace(&clock);
   const bool counted = soak::CountBlocks();
-  Player player(seed, seconds);
+  Player player(seed, frames);
 
   // Questions: the quit question is mostly refused, the others answered at
   // random (by dice of their own, so that the input stays the seed's). A
@@ -167,7 +153,7 @@ void Soak() {
   LinkShellServices();
 
   int rounds = 0;
-  while (!player.TimeUp()) {
+  while (!player.Done()) {
     cModeBase::ResetFlags();
     if (rounds > 0) cGameCore::Instance()->Start("_title");
     cGameCore::Instance()->Run();
@@ -191,8 +177,8 @@ void Soak() {
   cClock::Replace(nullptr);
 
   std::ostringstream summary;
-  summary << "soak: seed " << seed << ", " << seconds << " s, " << rounds << " rounds, " << player.PumpCount()
-          << " frames, " << player.Saves().KeptCount() << " saves of which " << loaded << " load\n";
+  summary << "soak: seed " << seed << ", " << frames << " frames played, " << rounds << " rounds, "
+          << player.PumpCount() << " frames pumped, " << player.Saves().KeptCount() << " saves of which " << loaded << " load\n";
   summary << "soak: actions";
   for (size_t i = 0; i < player.counts.size(); ++i)
     summary << (i ? ", " : " ") << soak::Actions()[i].name << " " << player.counts[i];
@@ -218,8 +204,8 @@ TEST(SampleGame, Soak) {
     Soak();
     return;
   }
-  std::cout << "soak: seed " << g_seed << " for " << g_seconds << " s (again: --seed=" << g_seed
-            << " --seconds=" << g_seconds << ")" << std::endl;
+  std::cout << "soak: seed " << g_seed << " for " << g_frames << " frames (again: --seed=" << g_seed
+            << " --frames=" << g_frames << ")" << std::endl;
   SampleChild child;
   ASSERT_TRUE(child.Ready()) << child.Output();
   // The loose files beside the archive too (the movie).
@@ -228,7 +214,7 @@ TEST(SampleGame, Soak) {
     if (entry.is_regular_file() && entry.path().filename() != "sample.dat")
       fs::copy_file(entry.path(), child.Root() / "data" / entry.path().filename());
   const int status = child.Run(sample_child::kChildVariable, "SampleGame.Soak",
-                               {{kSecondsVariable, std::to_string(g_seconds)}, {kSeedVariable, std::to_string(g_seed)}});
+                               {{kFramesVariable, std::to_string(g_frames)}, {kSeedVariable, std::to_string(g_seed)}});
   const std::string output = child.Output();
   EXPECT_EQ(status, 0) << "(-1: it crashed, or hung " << kHangSeconds << " s without a frame)\n" << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
@@ -253,13 +239,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     char* end = nullptr;
-    if (Begins(arg, "--seconds=")) {
-      g_seconds = std::strtoull(arg.c_str() + 10, &end, 10);
+    if (Begins(arg, "--frames=")) {
+      g_frames = std::strtoull(arg.c_str() + 9, &end, 10);
     } else if (Begins(arg, "--seed=")) {
       g_seed = std::strtoull(arg.c_str() + 7, &end, 10);
     }
-    if (!end || *end != '\0' || g_seconds == 0) {
-      std::cerr << "bad argument " << arg << "\nusage: game_soak [--seconds=N (1 or more)] [--seed=N] [gtest flags]\n";
+    if (!end || *end != '\0' || g_frames == 0) {
+      std::cerr << "bad argument " << arg << "\nusage: game_soak [--frames=N (1 or more)] [--seed=N] [gtest flags]\n";
       return 2;
     }
   }

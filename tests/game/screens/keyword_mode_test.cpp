@@ -125,6 +125,7 @@ TEST_F(KeywordTest, WordSetsValuesAndShowsNoticeForNewKeywords) {
   };
   for (const auto& c : cases) {
     TickingWindow window(clock_);
+    window.KeepFrames(false);  // some 450 frames of the notice: only their count is checked
     window.AddIdle(500);
     Line("keyword", c.params);
     EXPECT_EQ(Value(c.name), c.value) << c.params;

@@ -184,18 +184,29 @@ TEST_F(MemoryTest, WordSetsStatesAndShowsNotices) {
       {"Keep mt_6", "mt_6", 2, 2, 0},
       {"open", "mt_7", 0, 0, 0},
   };
+  // Some 450 frames of the notice each: only the icon's pixel of the last
+  // one is kept.
+  struct IconWindow : TickingWindow {
+    using TickingWindow::TickingWindow;
+    void Present(const Image& frame) override {
+      TickingWindow::Present(frame);
+      lastPixel = PixelAt(frame, 505, 305);
+    }
+    std::uint32_t lastPixel = 0;
+  };
   for (const auto& c : cases) {
-    TickingWindow window(clock_);
+    IconWindow window(clock_);
+    window.KeepFrames(false);
     window.AddIdle(500);
     Line("memory", c.params);
     EXPECT_EQ(Value(c.name), c.value) << c.params;
     EXPECT_EQ(Value(std::string("$") + c.name), c.twin) << c.params;
     EXPECT_EQ(sound_.Take(), c.lastPixel ? "4:SE_040" : "") << c.params;
     if (c.lastPixel) {
-      ASSERT_FALSE(window.Frames().empty());
-      EXPECT_EQ(PixelAt(window.Frames().back(), 505, 305), c.lastPixel) << c.params;
+      ASSERT_GT(window.PresentCount(), 0u) << c.params;
+      EXPECT_EQ(window.lastPixel, c.lastPixel) << c.params;
     } else {
-      EXPECT_TRUE(window.Frames().empty()) << c.params;
+      EXPECT_EQ(window.PresentCount(), 0u) << c.params;
     }
   }
   EXPECT_ANY_THROW(Line("memory", "open mt_lone"));

@@ -1,5 +1,8 @@
 // The word "movie" over the sample game's opening movie: red, green, blue and
-// white blocks of half a second each.
+// white blocks of half a second each. The movies play every frame in order
+// (DShow::Pacing::EveryFrame), so that a loaded machine sees each block too;
+// one test plays by the clock.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +11,15 @@
 
 #include "../../support/log_dir.h"
 #include "ScreenFixture.h"
+#include "directx/DShow.h"
 #include "directx/MovieState.h"
 #include "pack/PackStorage.h"
 #include "strings/CodePage.h"
 #include "screens/ScreenCommands.h"
 
 namespace {
+
+using sdk::directx::DShow;
 
 // The blocks' colours as the movie tool draws them.
 const std::vector<std::uint32_t> kBlocks = {0xC03030, 0x30A040, 0x3050C0, 0xF0F0F0};
@@ -36,6 +42,15 @@ protected:
     std::filesystem::create_directories(dir_ / "movies");
     std::filesystem::copy_file(movie, dir_ / "movies" / "opening.ogg");
     window_.QuitWhenDone(false);
+    DShow::SetPacing(DShow::Pacing::EveryFrame);
+    logStart_ = kestra_test::ReadLogFile().size();
+  }
+  void TearDown() override {
+    DShow::SetPacing(DShow::Pacing::Clock);
+    // A frame waited for in vain ends the movie with this line.
+    const std::string log = kestra_test::ReadLogFile();
+    EXPECT_EQ(log.find("no frame decoded", logStart_), std::string::npos) << log.substr(logStart_);
+    ScreenTest::TearDown();
   }
 
   // The block each presented frame shows, consecutive repeats merged; -1 for
@@ -57,6 +72,7 @@ protected:
   }
 
   StopLog stops_;
+  size_t logStart_ = 0;
 };
 
 TEST_F(MovieTest, ForcedMoviePlaysItsBlocksInOrderToTheEndPastEsc) {
@@ -92,6 +108,18 @@ TEST_F(MovieTest, TwoMoviesInARowBothPlay) {
   SceneTest::Line("movie", "movies/opening.ogg");
   SceneTest::Line("movie", "movies/opening.ogg");
   EXPECT_EQ(BlocksShown(), (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
+// By the clock a slow caller may miss frames, but what it shows comes in
+// order, from the first block on, and the movie ends.
+TEST_F(MovieTest, ClockPacedMovieShowsItsBlocksInOrderAndEnds) {
+  DShow::SetPacing(DShow::Pacing::Clock);
+  SceneTest::Line("movie", "movies/opening.ogg");
+  const std::vector<int> shown = BlocksShown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(shown);
+  EXPECT_GE(shown.front(), 0);
+  EXPECT_FALSE(sdk::directx::IsMoviePlaying());
 }
 
 TEST_F(MovieTest, UnplayableMoviesReturnAtOnceWithALogLine) {
@@ -147,11 +175,8 @@ TEST_F(MovieTest, NamesFollowTheDataFolderRules) {
     cScriptedWindow window;
     window.QuitWhenDone(false);
     SceneTest::Line("movie", params);
-    // Found and played: its first block shows (the order of all blocks is
-    // the other tests' concern; a loaded machine may drop some frames).
-    const std::vector<int> shown = BlocksShown(window);
-    ASSERT_FALSE(shown.empty()) << sdk::strings::ToUtf8(params);
-    EXPECT_EQ(shown.front(), 0) << sdk::strings::ToUtf8(params);
+    // Found and played.
+    EXPECT_EQ(BlocksShown(window), (std::vector<int>{0, 1, 2, 3})) << sdk::strings::ToUtf8(params);
   }
   // Leaving the data folder stays refused, whatever the spelling.
   for (const char* params : {"..\\游戏\\动画\\开场.ogg", "MOVIES\\..\\..\\movies\\opening.ogg"}) {
