@@ -33,6 +33,9 @@ namespace {
 class TempWorkingFolder : public ::testing::Environment {
 public:
   void SetUp() override {
+    // A death test's child runs in its parent's folder and ends without
+    // TearDown.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
     std::string pattern = (fs::temp_directory_path() / "kestra_game_XXXXXX").string();
     if (mkdtemp(pattern.data())) {
       folder_ = pattern;
