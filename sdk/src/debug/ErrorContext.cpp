@@ -96,6 +96,15 @@ void AttachContext(const char* label, const std::string& value) {
   if (!HasLabel(found->lines, label)) found->lines.push_back({label, value});
 }
 
+std::string AttachedContext(const std::exception& e, const char* label) {
+  std::lock_guard<std::mutex> guard(AttachedLock());
+  for (const attached_t& a : Attached())
+    if (a.object == &e)
+      for (const line_t& line : a.lines)
+        if (line.label == label) return line.value;
+  return {};
+}
+
 void WriteContext(std::ostream& os, const std::exception& e, const std::string& detail) {
   std::vector<line_t> lines;
   {

@@ -35,6 +35,9 @@ decltype(auto) WithContext(const char* label, const std::string& value, Run&& ru
 // a line of that label already. Call only inside a catch handler.
 void AttachContext(const char* label, const std::string& value);
 
+// The value of the line `label` attached to `e` (1. above), or "".
+std::string AttachedContext(const std::exception& e, const char* label);
+
 // Writes the context lines of `e` (see above); `detail` is the text of its
 // own detail lines.
 void WriteContext(std::ostream& os, const std::exception& e, const std::string& detail);

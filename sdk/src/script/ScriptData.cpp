@@ -1,6 +1,7 @@
 #include "script/ScriptData.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "strings/Strings.h"
 
@@ -9,8 +10,14 @@ namespace sdk::script {
 void ScriptData::Parse(const std::string& source) {
   lines = sdk::strings::SplitLines(source);
   labels.clear();
-  int depth = 0;
+  failedLine = -1;
+  std::vector<int> open;  // the lines of the blocks open, innermost last
+  auto fail = [this](int index, const char* message) {
+    failedLine = index;
+    throw std::runtime_error(message);
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
+    const int index = static_cast<int>(i);
     std::string line = sdk::strings::Trim(lines[i]);
     switch (line.empty() ? '\0' : line[0]) {
       case '\0':
@@ -18,7 +25,7 @@ void ScriptData::Parse(const std::string& source) {
         lines[i].clear();
         break;
       case '#':
-        labels[sdk::strings::Trim(line.substr(1))] = static_cast<int>(i);
+        labels[sdk::strings::Trim(line.substr(1))] = index;
         lines[i].clear();
         break;
       case '.':
@@ -29,13 +36,14 @@ void ScriptData::Parse(const std::string& source) {
         lines[i] = ".? " + sdk::strings::Trim(line.substr(1));
         break;
       case '{':
-        if (line.size() > 1) throw std::runtime_error("不正确的区块描述");
-        ++depth;
+        if (line.size() > 1) fail(index, "不正确的区块描述");
+        open.push_back(index);
         lines[i] = line;
         break;
       case '}':
-        if (line.size() > 1) throw std::runtime_error("不正确的区块描述");
-        if (--depth < 0) throw std::runtime_error("区块阶层不正确");
+        if (line.size() > 1) fail(index, "不正确的区块描述");
+        if (open.empty()) fail(index, "区块阶层不正确");
+        open.pop_back();
         lines[i] = line;
         break;
       default:
@@ -43,7 +51,7 @@ void ScriptData::Parse(const std::string& source) {
         break;
     }
   }
-  if (depth != 0) throw std::runtime_error("区块未关闭");
+  if (!open.empty()) fail(open.back(), "区块未关闭");
 }
 
 const char* ScriptData::Get(int index) const {

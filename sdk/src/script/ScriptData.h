@@ -23,6 +23,10 @@ public:
   // "区块阶层不正确" (a "}" closing more than was opened), "区块未关闭"
   // (blocks open at the end).
   void Parse(const std::string& source);
+  // The index of the line at fault when Parse failed: the brace line holding
+  // more, the "}" closing nothing, or the innermost "{" left open; -1 after a
+  // Parse that succeeded.
+  int FailedLine() const { return failedLine; }
 
   int GetSize() const { return static_cast<int>(lines.size()); }
 
@@ -43,6 +47,7 @@ public:
 private:
   std::vector<std::string> lines;
   std::map<std::string, int> labels;
+  int failedLine = -1;
 };
 
 }  // namespace sdk::script

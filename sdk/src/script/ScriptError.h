@@ -4,6 +4,7 @@
 // could not be read, SCRIPT_CODE the normalised text of the failing line.
 #pragma once
 
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -18,8 +19,12 @@ public:
   // "\tSCRIPT_LINE: " and "\tSCRIPT_CODE: " lines, each only when not empty.
   void Dump(std::ostream& os) const override;
 
+  std::string detail;  // the text after the prefix
   std::string SCRIPT_LINE;
   std::string SCRIPT_CODE;
+  // The error that led to this one ("读取失败": why the script could not be
+  // read; "运行中止": the failed line's own error), or null.
+  std::exception_ptr cause;
 };
 
 }  // namespace sdk::script

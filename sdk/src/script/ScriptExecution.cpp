@@ -14,6 +14,7 @@ ScriptInstance& ScriptExecution::impl::Top() {
 
 void ScriptExecution::impl::Clear() {
   while (!stack.empty()) stack.pop_front();
+  ended = false;
 }
 
 const char* ScriptExecution::impl::Fetch() {
@@ -22,7 +23,10 @@ const char* ScriptExecution::impl::Fetch() {
     if (top.IsValid()) return top.GetLine();
     std::string position = top.GetPosition();
     stack.pop_back();
-    if (stack.empty()) throw script_error("終端", position, "");
+    if (stack.empty()) {
+      ended = true;
+      throw script_error("終端", position, "");
+    }
     stack.back().Next();
   }
 }
@@ -35,7 +39,9 @@ void ScriptExecution::impl::Push(stack_t& target, const char* name, int line) {
     target.push_back(frame);
   } catch (const std::exception& e) {
     sdk::debug::log_stream() << e;
-    throw script_error("读取失败", name, "");
+    script_error error("读取失败", name, "");
+    error.cause = std::current_exception();
+    throw error;
   }
 }
 
@@ -60,11 +66,17 @@ void ScriptExecution::Call(const char* name) {
 
 void ScriptExecution::Run() { impl_->Run(); }
 
+bool ScriptExecution::CanResume() { return impl_->CanResume(); }
+
+void ScriptExecution::Resume() { impl_->Resume(); }
+
 void ScriptExecution::Next() { impl_->Top().Next(); }
 
 bool ScriptExecution::Back() { return impl_->Top().Back(); }
 
 bool ScriptExecution::IsRunning() { return !impl_->stack.empty(); }
+
+bool ScriptExecution::HasEnded() { return impl_->stack.empty() && impl_->ended; }
 
 bool ScriptExecution::IsRead() { return impl_->Top().IsRead(); }
 

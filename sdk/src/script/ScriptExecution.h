@@ -9,9 +9,18 @@
 //                     word (if else switch case goto load call return), or
 //                     one command that called back into Load, Call or
 //                     LoadState
+//   CanResume()       after Run or Resume failed at a line: the top script
+//                     still stands on that line or the one after it, and
+//                     nothing else moved the scripts
+//   Resume()          goes on with that step past the failed line, as if the
+//                     line had done nothing (std::logic_error where
+//                     CanResume is false); fails as Run does
 //   Next()            the top script moves one line on
 //   Back()            the top script moves one line back (false at line 0)
 //   IsRunning()       the call stack holds a script
+//   HasEnded()        the call stack is empty because its last script ran
+//                     past its end or returned ("終端"), not because a
+//                     script could not be loaded
 //   IsRead()          the top script's current line was read before
 //   GetPosition()     "name [n]" of the top script, n one-based; "" if none
 //   GetLinePosition() "name [n]" of the command line that runs, or else ran
@@ -21,7 +30,8 @@
 //
 // Failures are exceptions; script_error "空数据" when the call stack is empty,
 // "終端" when the last script ran past its end, "读取失败" when a script could
-// not be loaded, "运行中止" for any failure inside a step (logged first).
+// not be loaded, "运行中止" for any failure inside a step (logged first); the
+// last two keep the error that caused them (script_error::cause).
 // Every error of a line, also one that its command logs itself, carries the
 // line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //
@@ -58,9 +68,12 @@ public:
   void Load(const char* name);
   void Call(const char* name);
   void Run();
+  bool CanResume();
+  void Resume();
   void Next();
   bool Back();
   bool IsRunning();
+  bool HasEnded();
   bool IsRead();
   std::string GetPosition();
   std::string GetLinePosition();

@@ -31,6 +31,11 @@ public:
   std::string GetPosition();
 
   void Run();
+  // The command lines of a step from line on (each passed before it runs),
+  // then the line that ends the step is passed.
+  void Steps(std::string line);
+  bool CanResume() const;
+  void Resume();
   bool Control(const char* word, const char* params);
 
   bool OnIf(const char* params);
@@ -51,6 +56,18 @@ public:
   // Counts the stacks set through the facade (Load, Call, LoadState); a step
   // ends after a command that changed it.
   unsigned resets = 0;
+  // Where the line that failed last stood: the depth of the stack, the
+  // frame's script and line, and the resets then. Depth 0: no line failed
+  // since the step began, or the step was resumed.
+  struct failed_t {
+    size_t depth = 0;
+    std::string name;
+    int line = 0;
+    unsigned resets = 0;
+  } failed;
+  // The stack emptied because its last script ran out ("終端"), not because
+  // a load failed.
+  bool ended = false;
 };
 
 }  // namespace sdk::script

@@ -3,13 +3,21 @@
 #include <climits>
 #include <stdexcept>
 
+#include "debug/ErrorContext.h"
 #include "strings/Strings.h"
 
 namespace sdk::script {
 
 ScriptInstance::ScriptInstance(const std::string& name, const std::string& source, int line)
     : line(line), name(name) {
-  text->Parse(source);
+  try {
+    text->Parse(source);
+  } catch (...) {
+    // The line at fault, in the script's own terms.
+    if (text->FailedLine() >= 0)
+      sdk::debug::AttachContext("SCRIPT_BLOCK", sdk::strings::Format("%s [%d]", name.c_str(), text->FailedLine() + 1));
+    throw;
+  }
   log->SetScript(name.c_str());
 }
 
@@ -57,7 +65,12 @@ void ScriptInstance::SkipToBlockEnd() {
 
 void ScriptInstance::SkipToLabel(const char* label) {
   if (!IsValid()) throw std::logic_error("ScriptInstance::SkipToLabel:90");
-  line = text->FindLabel(label);
+  try {
+    line = text->FindLabel(label);
+  } catch (...) {
+    sdk::debug::AttachContext("SCRIPT_LABEL", name + "#" + label);
+    throw;
+  }
 }
 
 void ScriptInstance::Flush() { log->Flush(); }

@@ -13,8 +13,9 @@ namespace sdk::script {
 
 class ScriptInstance {
 public:
-  // Parses source (its block errors leave the constructor) and points a new
-  // read-line log at name.
+  // Parses source and points a new read-line log at name. A block error
+  // leaves the constructor carrying the context line "SCRIPT_BLOCK" with the
+  // line at fault ("name [n]").
   ScriptInstance(const std::string& name, const std::string& source, int line);
   // Shares other's text and log and flushes the log.
   ScriptInstance(const ScriptInstance& other);
@@ -33,6 +34,9 @@ public:
   const char* GetLine();
   // "name [n]" with n the current line index plus one.
   std::string GetPosition() const;
+  // The current line's index (0-based) and the script's name.
+  int GetIndex() const { return line; }
+  const std::string& GetName() const { return name; }
   // One line on, without a check (it stops at the largest int).
   void Next();
   // One line back; false, nothing moved, at the first line.
@@ -41,7 +45,8 @@ public:
   // line. Past the end: std::logic_error "ScriptInstance::SkipToBlockEnd:80".
   void SkipToBlockEnd();
   // Moves to the line of label name. Past the end: std::logic_error
-  // "ScriptInstance::SkipToLabel:90"; no such label: "找不到阶层".
+  // "ScriptInstance::SkipToLabel:90"; no such label: "找不到阶层", carrying
+  // the context line "SCRIPT_LABEL" ("script#label").
   void SkipToLabel(const char* name);
   // Files the open run of the log now.
   void Flush();

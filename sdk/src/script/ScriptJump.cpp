@@ -40,7 +40,10 @@ bool ScriptExecution::impl::OnReturn(const char* params) {
   if (stack.empty()) throw std::runtime_error("结束(.return)");
   const std::string position = Top().GetPosition();
   stack.pop_back();
-  if (stack.empty()) throw script_error("終端", position, "");
+  if (stack.empty()) {
+    ended = true;
+    throw script_error("終端", position, "");
+  }
   Top().Next();
   return true;
 }

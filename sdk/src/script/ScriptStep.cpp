@@ -1,5 +1,6 @@
 // One step of the interpreter and the routing of the control words.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "debug/ErrorContext.h"
@@ -19,15 +20,21 @@ bool IsCommandLine(const std::string& line) { return !line.empty() && line[0] ==
 }  // namespace
 
 void ScriptExecution::impl::Run() {
+  failed = {};
   std::string line = Fetch();
   while (!IsCommandLine(line)) {
     Top().Next();
     line = Fetch();
   }
-  do {
+  Steps(std::move(line));
+}
+
+void ScriptExecution::impl::Steps(std::string line) {
+  while (IsCommandLine(line)) {
     // Copies only: a command may change or replace the stack under us.
     const std::string position = GetPosition();
     running = position;
+    const failed_t here{stack.size(), Top().GetName(), Top().GetIndex(), resets};
     try {
       // Errors of the line name it, also those that the command logs itself.
       const bool stop = sdk::debug::WithContext("SCRIPT_LINE", position, [&] {
@@ -46,10 +53,28 @@ void ScriptExecution::impl::Run() {
       if (stop) return;
     } catch (const std::exception& e) {
       sdk::debug::log_stream() << e;
-      throw script_error("运行中止", position, line);
+      failed = here;
+      script_error error("运行中止", position, line);
+      error.cause = std::current_exception();
+      throw error;
     }
-  } while (IsCommandLine(line));
+  }
   Top().Next();  // past the line that ends the step
+}
+
+bool ScriptExecution::impl::CanResume() const {
+  if (failed.depth == 0 || stack.size() != failed.depth || resets != failed.resets) return false;
+  const ScriptInstance& top = stack.back();
+  return top.GetName() == failed.name && (top.GetIndex() == failed.line || top.GetIndex() == failed.line + 1);
+}
+
+void ScriptExecution::impl::Resume() {
+  if (!CanResume()) throw std::logic_error("ScriptExecution::impl::Resume");
+  // A failed control word still stands on its line; a failed command has
+  // been passed before it ran.
+  if (Top().GetIndex() == failed.line) Top().Next();
+  failed = {};
+  Steps(Top().GetLine());
 }
 
 bool ScriptExecution::impl::Control(const char* word, const char* params) {

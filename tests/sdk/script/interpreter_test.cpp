@@ -91,6 +91,37 @@ TEST(ScriptInterpreter, FailedCommandLeavesFrameBehindIt) {
   EXPECT_EQ(rec.seen.back(), "1:next");
 }
 
+// After a failed line the step goes on past it, as if the line had done
+// nothing: a failed command is already passed, a failed control word is
+// passed now; the step still ends at the line without a command.
+TEST(ScriptInterpreter, ResumeGoesOnWithTheStepPastTheFailedLine) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("a / .fail x / b / .goto #nowhere / c / .cmd d /  / e");
+  engine.Load("main");
+  EXPECT_FALSE(engine.CanResume());
+  EXPECT_EQ(ErrorOf([&] { engine.Resume(); }), "ScriptExecution::impl::Resume");
+  EXPECT_EQ(ScriptErrorOf([&] { engine.Run(); }).SCRIPT_CODE, ".fail x");
+  ASSERT_TRUE(engine.CanResume());
+  EXPECT_EQ(ScriptErrorOf([&] { engine.Resume(); }).SCRIPT_CODE, ".goto #nowhere");
+  ASSERT_TRUE(engine.CanResume());
+  engine.Resume();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"a", "2:x", "b", "c", "1:d"}));
+  EXPECT_EQ(engine.GetPosition(), "main [8]");
+  EXPECT_FALSE(engine.CanResume());  // once only
+  engine.Run();
+  EXPECT_EQ(rec.seen.back(), "e");
+  // A failed line that is the last of its script: the step ends past it.
+  engine.scripts["last"] = Lines("f / .fail y");
+  engine.Load("last");
+  EXPECT_THROW(engine.Run(), script_error);
+  engine.Resume();
+  EXPECT_EQ(rec.seen.back(), "2:y");
+  EXPECT_EQ(engine.GetPosition(), "last [4]");
+  EXPECT_THROW(engine.Run(), script_error);  // "終端": the end
+  EXPECT_TRUE(engine.HasEnded());
+}
+
 TEST(ScriptInterpreter, ControlWordsAreExactLowerCase) {
   Engine engine;
   Recorder rec;

@@ -114,26 +114,30 @@ TEST_F(ScriptJump, LabelNameIsTrimmedAfterTheHash) {
   EXPECT_FALSE(engine.IsRunning());
 }
 
+// Each failure: the error, the stack it leaves, and whether the step can go
+// on past the failed line (only where the frame still stands on it or on the
+// next line, with the stack as it was).
 TEST_F(ScriptJump, Failures) {
   struct failure_case_t {
     const char* word;
     const char8_t* logged;
     std::vector<std::string> after;
+    bool resumes;
   };
   const failure_case_t cases[] = {
-      {".goto start", u8"(不正确的参数（.goto）)", {"A [5]"}},
-      {".goto", u8"(不正确的参数（.goto）)", {"A [5]"}},
-      {".goto # L", u8"(找不到阶层)", {"A [5]"}},
-      {".goto #missing", u8"(找不到阶层)", {"A [5]"}},
-      {".load missing", u8"(no script missing)", {}},
-      {".call missing", u8"(no script missing)", {"A [5]"}},
-      {".call B#missing", u8"(找不到阶层)", {"A [5]", "B [1]"}},
-      {".call #missing", u8"(找不到阶层)", {"A [5]", "A [5]"}},
-      {".call Empty#L", u8"(ScriptInstance::SkipToLabel:90)", {"A [5]", "Empty [1]"}},
-      {".call", u8"(不正确的参数（.call）)", {"A [5]"}},
-      {".call #", u8"(不正确的参数（.call）)", {"A [5]"}},
-      {".return 1", u8"(不正确的参数（.return）)", {"A [5]"}},
-      {".return", u8"／終端)", {}},
+      {".goto start", u8"(不正确的参数（.goto）)", {"A [5]"}, true},
+      {".goto", u8"(不正确的参数（.goto）)", {"A [5]"}, true},
+      {".goto # L", u8"(找不到阶层)\n\tSCRIPT_LABEL: A# L\n", {"A [5]"}, true},
+      {".goto #missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: A#missing\n", {"A [5]"}, true},
+      {".load missing", u8"(no script missing)", {}, false},
+      {".call missing", u8"(no script missing)", {"A [5]"}, true},
+      {".call B#missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: B#missing\n", {"A [5]", "B [1]"}, false},
+      {".call #missing", u8"(找不到阶层)", {"A [5]", "A [5]"}, false},
+      {".call Empty#L", u8"(ScriptInstance::SkipToLabel:90)", {"A [5]", "Empty [1]"}, false},
+      {".call", u8"(不正确的参数（.call）)", {"A [5]"}, true},
+      {".call #", u8"(不正确的参数（.call）)", {"A [5]"}, true},
+      {".return 1", u8"(不正确的参数（.return）)", {"A [5]"}, true},
+      {".return", u8"／終端)", {}, false},
   };
   engine.scripts["Empty"] = "";
   for (const auto& c : cases) {
@@ -149,6 +153,9 @@ TEST_F(ScriptJump, Failures) {
     }
     EXPECT_EQ(Stack(engine), c.after) << c.word;
     EXPECT_TRUE(script_test::Logged(c.logged, logStart)) << c.word;
+    EXPECT_EQ(engine.CanResume(), c.resumes) << c.word;
+    // An empty stack is the scripts' end only after a return from the last.
+    EXPECT_EQ(engine.HasEnded(), std::string(c.word) == ".return") << c.word;
   }
 }
 

@@ -62,16 +62,27 @@ TEST(ScriptData, Labels) {
   EXPECT_EQ(ErrorOf([&] { data.FindLabel("START"); }), "找不到阶层");
 }
 
+// Each block error names the line at fault: the brace line holding more, the
+// "}" that closes nothing, the innermost "{" left open.
 TEST(ScriptData, BlockErrors) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"{ ; open\n}\n", "不正确的区块描述"},
-      {"{\n}}\n", "不正确的区块描述"},
-      {"}\n{\n", "区块阶层不正确"},
-      {"{\n{\n}\n", "区块未关闭"},
+  const struct {
+    const char* source;
+    const char* message;
+    int line;
+  } cases[] = {
+      {"{ ; open\n}\n", "不正确的区块描述", 0},
+      {"{\n}}\n", "不正确的区块描述", 1},
+      {"}\n{\n", "区块阶层不正确", 0},
+      {"{\n{\n}\n", "区块未关闭", 0},
+      {"x\n{\n{\n}\n{\ny\n", "区块未关闭", 4},
   };
-  for (const auto& [source, message] : cases) {
+  for (const auto& c : cases) {
     ScriptData data;
-    EXPECT_EQ(ErrorOf([&] { data.Parse(source); }), message) << source;
+    EXPECT_EQ(data.FailedLine(), -1);
+    EXPECT_EQ(ErrorOf([&] { data.Parse(c.source); }), c.message) << c.source;
+    EXPECT_EQ(data.FailedLine(), c.line) << c.source;
+    data.Parse("{\n}\n");
+    EXPECT_EQ(data.FailedLine(), -1) << c.source;
   }
 }
 

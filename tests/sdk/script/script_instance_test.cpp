@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
+#include "debug/ErrorContext.h"
 #include "stream/StreamBuffer.h"
 #include "script_test_support.h"
 
@@ -51,8 +53,15 @@ TEST_F(ScriptFrame, LinesAndPositions) {
   EXPECT_EQ(other.GetPosition(), "x [2]");  // failed moves change nothing
 }
 
+// The error names the script's line at fault.
 TEST_F(ScriptFrame, ParseErrorLeavesTheConstructor) {
-  EXPECT_EQ(ErrorOf([] { ScriptInstance("bad", "{\n", 0); }), "区块未关闭");
+  try {
+    ScriptInstance("bad", "a\n\n{\nb\n", 0);
+    ADD_FAILURE() << "parsed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "区块未关闭");
+    EXPECT_EQ(sdk::debug::AttachedContext(e, "SCRIPT_BLOCK"), "bad [3]");
+  }
 }
 
 TEST_F(ScriptFrame, ReadLinesCountOnceFlushedByACopyOrDestruction) {
