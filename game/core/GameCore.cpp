@@ -40,6 +40,45 @@ bool HasPrefix(const char* name, const char* prefix) {
 
 void LogError(const std::exception& e) { sdk::debug::log_stream() << e << std::endl; }
 
+bool IsReadFailure(const sdk::script::script_error& e) { return e.detail == "读取失败"; }
+
+// Calls `explain` with the error held by `error`.
+template <class Explain>
+void WithCause(const std::exception_ptr& error, Explain&& explain) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    explain(e);
+  } catch (...) {
+  }
+}
+
+// Fills the sentences that tell why `e` left no script: the first cause
+// (a script that cannot be read, with why and where) and the script line
+// that could not run, the outermost that names one.
+void Explain(const std::exception& e, std::string& cause, std::string& line) {
+  const auto* failed = dynamic_cast<const sdk::script::script_error*>(&e);
+  if (failed && line.empty() && !failed->SCRIPT_CODE.empty())
+    line = "the script line " + failed->SCRIPT_LINE + " (" + failed->SCRIPT_CODE + ") cannot be run";
+  if (failed && IsReadFailure(*failed)) {
+    cause = "the script \"" + failed->SCRIPT_LINE + "\" cannot be read";
+    WithCause(failed->cause, [&](const std::exception& why) {
+      cause += std::string(" (") + why.what();
+      for (const char* label : {"SCRIPT_BLOCK", "SCRIPT_LABEL"}) {
+        const std::string where = sdk::debug::AttachedContext(why, label);
+        if (!where.empty()) cause += " at " + where;
+      }
+      cause += ")";
+    });
+    return;
+  }
+  if (failed && failed->cause) {
+    WithCause(failed->cause, [&](const std::exception& inner) { Explain(inner, cause, line); });
+    if (!cause.empty()) return;
+  }
+  cause = e.what();
+}
+
 }  // namespace
 
 const char* GetScriptFolder(const char* name) {
@@ -98,11 +137,27 @@ void cGameCore::impl::Turn() {
     LogError(e);
   }
   stateLine_.clear();
-  ScriptExecution::Run();
+  Step();
   cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
   // What the state meets (a missing voice of the message) names the line
   // that gave it.
   sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); });
+}
+
+void cGameCore::impl::Step() {
+  for (bool resume = false;; resume = true) {
+    try {
+      if (resume) {
+        Resume();
+      } else {
+        ScriptExecution::Run();
+      }
+      return;
+    } catch (const sdk::script::script_error& e) {
+      if (!CanResume()) throw;
+      LogError(e);
+    }
+  }
 }
 
 void cGameCore::impl::Run() {
@@ -124,6 +179,7 @@ void cGameCore::impl::Run() {
   } closing{this};
 
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::string cause = "no script is left to run", line;
   while (IsRunning() && cModeBase::ClearBreak()) {
     const std::string start = GetPosition();
     try {
@@ -132,9 +188,15 @@ void cGameCore::impl::Run() {
       LogError(e);
       // When the last script has ended there is no line to step over: the
       // loop simply ends.
-      if (IsRunning() && StandsOnFailedLine(e, start)) Next();
+      if (IsRunning()) {
+        if (StandsOnFailedLine(e, start)) Next();
+      } else if (!HasEnded()) {
+        cause.clear();
+        Explain(e, cause, line);
+      }
     }
   }
+  if (!IsRunning() && !HasEnded()) throw game_stopped(cause, line);
 }
 
 bool cGameCore::impl::StandsOnFailedLine(const std::exception& error, const std::string& start) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <stdexcept>
+#include <string>
+
 #include "stream/Stream.h"
 
 // The game core: owner of the script interpreter and the current game state,
@@ -12,6 +15,15 @@ public:
   // interpreter is moved one line on only when it still stands on the failed
   // line (a failed control word), or when the turn made no progress. The base
   // files are read before the first turn and written on every way out.
+  //
+  // A command or word that fails inside a page costs only its own effect:
+  // the error is logged and the step goes on past the line, so the page
+  // keeps its other lines, its header and its voice.
+  //
+  // Returns when the last script has ended (ran past its end or returned)
+  // or the application was asked to quit. When an error left no script to
+  // run (a script that cannot be read was loaded or started), it throws
+  // game_stopped after the closing save.
   virtual void Run() = 0;
   // Start, Call and Load may run inside an interpreter step (from a word's
   // screen) or inside a state's loop; either way the new position's first
@@ -42,6 +54,17 @@ public:
 
 protected:
   ~cGameCore() = default;
+};
+
+// Why the game could not go on (CP936): `cause`, the first error (a script
+// that cannot be read, with where it is at fault), and `line`, the script
+// line that could not run ("" when the error came from no line).
+class game_stopped : public std::runtime_error {
+public:
+  game_stopped(const std::string& cause, const std::string& line)
+      : std::runtime_error(cause), cause(cause), line(line) {}
+  std::string cause;
+  std::string line;
 };
 
 // The data folder of a script: "system" for names beginning "_", "KK", "MAP",

@@ -41,6 +41,9 @@ protected:
 
 private:
   void Turn();
+  // One interpreter step; a line that fails inside it is logged and passed,
+  // and the step goes on. Errors that moved the scripts elsewhere leave it.
+  void Step();
   // After a turn that failed with `error`: true when the interpreter still
   // stands on the line that failed. `start` is the position the turn began at.
   bool StandsOnFailedLine(const std::exception& error, const std::string& start);

@@ -7,4 +7,5 @@ struct message_t {
   std::string code;   // character code
   std::string voice;  // voice file name
   std::string text;   // lines joined by "\n"
+  bool operator==(const message_t&) const = default;
 };

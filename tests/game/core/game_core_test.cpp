@@ -82,9 +82,9 @@ TEST(ScriptFolder, RoutedByNamePrefix) {
 
 class GameCoreTest : public ModeFlagsTest {};
 
-// After a failed line the loop goes on with the line after it: a failed
-// command has already been stepped over, a failed control word still stands
-// on its line and is passed.
+// A failed line is logged and the step goes on with the line after it: a
+// failed command has already been stepped over, a failed control word still
+// stands on its line and is passed. The page keeps its other lines.
 TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOnAfterTheFailedLine) {
   using pages_t = std::vector<std::vector<std::string>>;
   const struct {
@@ -95,8 +95,11 @@ TEST_F(GameCoreTest, ErrorInOneTurnIsLoggedAndTheLoopGoesOnAfterTheFailedLine) {
       {".no_such_word\nAnn:ann_001:AN\nHello\n\nlast\n", ".no_such_word",
        {{"Ann:ann_001:AN", "Hello"}, {"last"}}},
       {"first\n.no_such_word\nsecond\nthird\n\nlast\n", ".no_such_word",
-       {{"first"}, {"second", "third"}, {"last"}}},
-      {"first\n.goto #nowhere\nafter\n\nlast\n", ".goto #nowhere", {{"first"}, {"after"}, {"last"}}},
+       {{"first", "second", "third"}, {"last"}}},
+      {"first\n.goto #nowhere\nafter\n\nlast\n", ".goto #nowhere", {{"first", "after"}, {"last"}}},
+      {"first\n.no_such_word\n\nlast\n", ".no_such_word", {{"first"}, {"last"}}},
+      {"first\n\n.no_such_word\n\nlast\n", ".no_such_word", {{"first"}, {"last"}}},
+      {"first\n.no_such_word\n.goto #nowhere\nsecond\n", ".goto #nowhere", {{"first", "second"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -238,8 +241,15 @@ TEST_F(GameCoreTest, StateWordReplacesTheReadingStateAndEndsAutoMode) {
   ExecuteSystemCommand(SystemCommand::SKIP);
   ASSERT_TRUE(IsSkipping());
 
+  // The choice cannot show here (no frame set): its error names the state
+  // word's line, not the line that began the turn's page.
+  const std::string stateError = "sys_select.mng)\n\tSCRIPT_LINE: _init [2]\n";
+  const size_t stateErrors = CountInLog(stateError);
   core.ScriptExecution::Load("_init");
   core.Run();
+  if (!sdk::debug::IsDebuggerPresent()) {
+    EXPECT_EQ(CountInLog(stateError), stateErrors + 1);
+  }
   ASSERT_GE(core.states.size(), 1u);
   // The reading state that took "before" was destroyed unshown; the block
   // after the word went to the new state.

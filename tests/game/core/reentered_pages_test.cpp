@@ -8,46 +8,20 @@
 #include <vector>
 
 #include "../scene/ReadingFixture.h"
+#include "PageClicker.h"
 #include "TestCore.h"
-#include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
-#include "data/LogData.h"
 #include "mode/ModeBase.h"
 #include "script/ScriptCommand.h"
 #include "stream/StreamBuffer.h"
 
 namespace {
 
-std::string Newest() {
-  message_t m;
-  cLogData::Instance()->Get(cLogData::Instance()->Count() - 1, m);
-  return m.text;
-}
-
 std::vector<std::string> Backlog() {
   std::vector<std::string> texts;
-  for (int i = 0; i < cLogData::Instance()->Count(); ++i) {
-    message_t m;
-    cLogData::Instance()->Get(i, m);
-    texts.push_back(m.text);
-  }
+  for (const message_t& m : BacklogMessages()) texts.push_back(m.text);
   return texts;
 }
-
-// Clicks on every other input step and notes the page on screen at each
-// click (the newest backlog entry: a page enters it as it opens); quits after
-// 100 steps.
-class PageClicker : public cScriptedWindow {
-public:
-  bool Pump() override {
-    if (PumpCount() >= 100) return false;
-    const bool click = PumpCount() % 2 == 1;
-    Add(click ? frame_t{KEY_LBUTTON_DOWN, 400, 100} : frame_t{});
-    if (click && (clicked.empty() || clicked.back() != Newest())) clicked.push_back(Newest());
-    return cScriptedWindow::Pump();
-  }
-  std::vector<std::string> clicked;  // each page once, however many clicks it took
-};
 
 // The word "reenter", which runs act.
 class ReenterWord : public sdk::script::ScriptCommand {

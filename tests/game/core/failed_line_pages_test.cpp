@@ -1,0 +1,117 @@
+// A line that fails inside a page costs only its own effect: the page is shown
+// as written without that line, read through the game's own reading state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../scene/ReadingFixture.h"
+#include "PageClicker.h"
+#include "TestCore.h"
+#include "data/GameParam.h"
+#include "debug/LogStream.h"
+#include "mode/ModeBase.h"
+#include "scene/ImageCommand.h"
+#include "sound/SoundCommand.h"
+#include "strings/Strings.h"
+
+namespace {
+
+size_t CountInLog(const std::string& text) {
+  sdk::debug::log_stream().flush();
+  std::ifstream in("debug.txt", std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(in), {});
+  size_t count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+// The voices and sounds asked for; a name holding "nothere" fails to load, as
+// a missing file does in the sound manager.
+class SoundsAskedFor : public text_fixture::VoiceRecorder {
+public:
+  void Play(eSoundChannel c, const char* name, bool loop) override {
+    if (std::strstr(name, "nothere")) throw std::runtime_error(std::string("数据  : sound ") + name);
+    VoiceRecorder::Play(c, name, loop);
+  }
+};
+
+class FailedLinePagesTest : public ReadingScreenTest {
+protected:
+  void SetUp() override {
+    ReadingScreenTest::SetUp();
+    Config.readSpeed = Config.unreadSpeed = Config.speedMax;
+    cImageCommand::Instance();
+    cSoundCommand::Instance();
+    cGameParam::Instance();
+    cSoundAction::Install(&sounds_);
+  }
+
+  struct read_t {
+    std::vector<message_t> backlog;
+    std::string sounds;
+  };
+
+  // Plays _init to its end, clicking through its pages.
+  read_t Read(const std::string& script) {
+    cLogData::Instance()->Clear();
+    sounds_.calls.clear();
+    sounds_.voicePlaying = false;
+    PageClicker window;
+    TestCore core;
+    core.realStates = true;
+    core.scripts["_init"] = script;
+    core.scripts["scene"] = "in the scene\n";
+    core.ScriptExecution::Load("_init");
+    core.Run();
+    EXPECT_FALSE(core.IsRunning());
+    cModeBase::ResetFlags();
+    return {BacklogMessages(), sounds_.calls};
+  }
+
+  SoundsAskedFor sounds_;
+};
+
+// Each failing line at a page's start, middle and end: the page shows its
+// header, both lines and its voice, as it does without the line; the log
+// names the line.
+TEST_F(FailedLinePagesTest, PageIsShownWholeWithoutTheFailedLine) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  const std::vector<std::string> page = {"Mei:mei001:MEI", "A line one.", "A line two."};
+  const char* failing[] = {
+      ".frobnicate",        // unknown word
+      ".img0 bg_nothere",   // missing picture
+      ".se se_nothere",     // missing sound
+      ".? 1 +",             // bad expression
+      ".call nothere",      // a script that cannot be read
+      ".goto #nowhere",     // a missing label
+  };
+  auto join = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text + "\nlast\n";
+  };
+  const read_t expected = Read(join(page));
+  ASSERT_EQ(expected.backlog.size(), 2u);
+  ASSERT_NE(expected.sounds.find("Play(3,mei001,once)"), std::string::npos) << expected.sounds;
+  for (const char* line : failing) {
+    for (size_t at : {size_t(0), size_t(2), page.size()}) {
+      SCOPED_TRACE(sdk::strings::Format("%s at line %zu", line, at + 1));
+      std::vector<std::string> lines = page;
+      lines.insert(lines.begin() + static_cast<long>(at), line);
+      const std::string record =
+          sdk::strings::Format("\tSCRIPT_LINE: _init [%zu]\n\tSCRIPT_CODE: %s\n", at + 1, line);
+      const size_t before = CountInLog(record);
+      const read_t read = Read(join(lines));
+      EXPECT_EQ(read.backlog, expected.backlog);
+      EXPECT_EQ(read.sounds, expected.sounds);
+      EXPECT_EQ(CountInLog(record), before + 1);
+    }
+  }
+}
+
+}  // namespace
