@@ -40,23 +40,24 @@ std::string LogPlace() {
 
 }  // namespace
 
-std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
-                                   const std::vector<std::string>& causes) {
-  auto sentence = [](std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text + ".\n";
-  };
-  const std::string failed = reason.empty() ? stage : stage + " (" + reason + ")";
-  std::string text = "Kestra? Kestra! cannot start: ";
-  if (causes.empty()) {
-    text += failed + ".\n";
-  } else {
-    text += causes.front() + ".\n";
-    for (size_t i = 1; i < causes.size(); ++i) text += sentence(causes[i]);
-    text += sentence(failed);
+std::string DescribeFailure(const std::string& what, const std::vector<std::string>& sentences) {
+  std::string text = "Kestra? Kestra! " + what + ": ";
+  bool first = true;
+  for (std::string sentence : sentences) {
+    if (sentence.empty()) continue;
+    if (!first && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    text += sentence + ".\n";
+    first = false;
   }
   text += "The log is " + LogPlace() + ".";
   return text;
+}
+
+std::string DescribeStartupFailure(const std::string& stage, const std::string& reason,
+                                   const std::vector<std::string>& causes) {
+  std::vector<std::string> sentences = causes;
+  sentences.push_back(reason.empty() ? stage : stage + " (" + reason + ")");
+  return DescribeFailure("cannot start", sentences);
 }
 
 void LinkShellServices() {
@@ -81,13 +82,13 @@ int RunKestra() {
   }
   // Only the copy that runs the game writes the log, which starts empty.
   sdk::debug::log_stream().flush();
-  const std::vector<std::string> dataProblems = ReportStartupErrors();
+  const std::vector<std::string> dataProblems = ReportDataProblems();
 
   cMainWindow* window = nullptr;
   const char* stage = "the main window cannot be opened";
   // Problems of the data folder come first once the game's data is read.
   std::vector<std::string> causes;
-  std::string failure;  // what kept the game from starting, empty once it runs
+  std::string failure;  // what kept the game from starting or going on
   try {
     EnsureScreenImage();
     LinkShellServices();
@@ -98,17 +99,16 @@ int RunKestra() {
     cGameCore* core = cGameCore::Instance();
     stage = nullptr;
     core->Run();
+  } catch (const game_stopped& e) {
+    // The run loop has logged the errors.
+    failure = DescribeFailure("cannot go on", {e.cause, e.line});
   } catch (const std::exception& e) {
     LogError(&e);
-    if (stage) failure = DescribeStartupFailure(stage, e.what(), causes);
+    failure = stage ? DescribeStartupFailure(stage, e.what(), causes) : DescribeFailure("cannot go on", {e.what()});
   } catch (...) {
     LogError(nullptr);
-    if (stage) failure = DescribeStartupFailure(stage, "", causes);
-  }
-  if (!failure.empty()) {
-    std::fprintf(stderr, "%s\n", sdk::strings::ToUtf8(failure).c_str());
-    sdk::debug::log_stream() << failure << std::endl;
-    ShowErrorMessage(failure);
+    failure = stage ? DescribeStartupFailure(stage, "", causes)
+                    : DescribeFailure("cannot go on", {"an unknown error ended the game"});
   }
 
   // The sound workers end before anything they use goes away.
@@ -120,7 +120,8 @@ int RunKestra() {
   }
 
   // Orderly shutdown: Destroy unbinds full screen and sound and posts the
-  // quit message, which one pump then takes.
+  // quit message, which one pump then takes. The window goes before a
+  // failure is told, so no empty game window stands behind the message.
   if (window) {
     try {
       window->Close();
@@ -130,6 +131,11 @@ int RunKestra() {
     } catch (...) {
       LogError(nullptr);
     }
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s\n", sdk::strings::ToUtf8(failure).c_str());
+    sdk::debug::log_stream() << failure << std::endl;
+    ShowErrorMessage(failure);
   }
   guard.Release();
   return failure.empty() ? 0 : 1;

@@ -7,8 +7,10 @@
 // the debug window and the game core, runs the game, logs whatever escapes it
 // and shuts the window down. SIGTERM, SIGINT and SIGHUP end the game as a
 // quit question answered yes. Returns the exit code: 1 when the game could
-// not start (the window cannot be opened, "_init" cannot be run), which is
-// then told in a message box and on stderr; 0 on every other path.
+// not start (the window cannot be opened, "_init" cannot be run) or could not
+// go on (an error left no script to run), which is then told on stderr, in
+// the log and in a message box, after the game window has closed; 0 at the
+// story's natural end and when the player quits.
 //
 // The program folder ("data", "save") is the folder of the running program
 // file; tests run a copy of the program placed in a temporary folder. The
@@ -18,6 +20,12 @@ int RunKestra();
 // Connects the services of the shell to the data services (screen mode,
 // sound volumes, view mode, the interpreter's snapshot).
 void LinkShellServices();
+
+// The text that tells why the game stopped (CP936), one sentence a line:
+// "Kestra? Kestra! " and `what` ("cannot start", "cannot go on"), ": ", the
+// sentences (empty ones left out, each but the first capitalised), and where
+// the log is.
+std::string DescribeFailure(const std::string& what, const std::vector<std::string>& sentences);
 
 // The text that tells why the game cannot start (CP936), one sentence a
 // line: "Kestra? Kestra! cannot start: " and the first of `causes` (the

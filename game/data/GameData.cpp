@@ -55,11 +55,20 @@ void DeferStartupError(std::exception_ptr error, const std::string& detail) {
   StartupErrors().push_back({std::move(error), detail, {}});
 }
 
-std::vector<std::string> ReportStartupErrors() {
+namespace {
+
+// Logs the kept errors that `chosen` picks, in order, and forgets them;
+// returns their causes.
+template <class Chosen>
+std::vector<std::string> Report(Chosen chosen) {
   std::vector<startup_error_t> errors;
   errors.swap(StartupErrors());
   std::vector<std::string> causes;
-  for (const startup_error_t& kept : errors) {
+  for (startup_error_t& kept : errors) {
+    if (!chosen(kept)) {
+      StartupErrors().push_back(std::move(kept));
+      continue;
+    }
     std::ostream& log = sdk::debug::log_stream();
     try {
       std::rethrow_exception(kept.error);
@@ -73,6 +82,16 @@ std::vector<std::string> ReportStartupErrors() {
     if (!kept.cause.empty()) causes.push_back(kept.cause);
   }
   return causes;
+}
+
+}  // namespace
+
+std::vector<std::string> ReportStartupErrors() {
+  return Report([](const startup_error_t&) { return true; });
+}
+
+std::vector<std::string> ReportDataProblems() {
+  return Report([](const startup_error_t& kept) { return !kept.cause.empty(); });
 }
 
 cGameData* cGameData::Instance() {

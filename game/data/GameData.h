@@ -76,3 +76,8 @@ void DeferStartupError(std::exception_ptr error, const std::string& detail = {})
 // archive (*.dat) and no loose files", "the archive <path> is not mounted:
 // <reason>"): what keeps the game from starting.
 std::vector<std::string> ReportStartupErrors();
+// The same for the problems of the data folder alone; the other kept errors
+// stay kept. The entry reports these first: the others (a file that the
+// problems keep from being read) are logged only once the game runs, as
+// they would not explain why it cannot start.
+std::vector<std::string> ReportDataProblems();

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PackWriter.h"
 #include "core/InstanceGuard.h"
@@ -99,13 +101,18 @@ public:
   }
   const fs::path& Root() const { return root_; }
 
-  // Runs the program headless in its folder with the guard name given;
-  // returns its exit status (-1 when it did not exit normally).
-  int Run(const std::string& guard) { return Wait(Start(guard)); }
+  using environment_t = std::vector<std::pair<std::string, std::string>>;
+
+  // Runs the program headless in its folder with the guard name given and
+  // the environment variables set; returns its exit status (-1 when it did
+  // not exit normally).
+  int Run(const std::string& guard, const environment_t& environment = {}) {
+    return Wait(Start(guard, environment));
+  }
 
   // Starts the program as Run does; its stderr goes to the file "stderr.txt"
   // of the folder.
-  pid_t Start(const std::string& guard) {
+  pid_t Start(const std::string& guard, const environment_t& environment = {}) {
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(root_.c_str()) != 0) _exit(120);
@@ -116,6 +123,7 @@ public:
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       alarm(120);  // a program that does not end by itself fails the test
       const std::string program = (root_ / "kestra").string();
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -188,6 +196,12 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
       {"damaged archive",
        "Kestra? Kestra! cannot start: the archive <root>/data/bad.dat is not mounted: bad index: its counts run "
        "past its end (memory_in::Read:42).\n" + script},
+      {"only a damaged archive",
+       "Kestra? Kestra! cannot start: the archive <root>/data/bad.dat is not mounted: bad index: its counts run "
+       "past its end (memory_in::Read:42).\n" + script},
+      // The window comes first; the data folder's problems are in the log.
+      {"window cannot open, no data folder",
+       "Kestra? Kestra! cannot start: the main window cannot be opened (Window::Create:37).\n"},
       {"cut archive", "Kestra? Kestra! cannot start: the archive <root>/data/game.dat is not mounted: short: 2000 "
                       "bytes, its data runs to byte <end> (system/_init.txt).\n" + script},
   };
@@ -196,9 +210,14 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
     ProgramFolder folder;
     const std::string setup = c.setup;
     std::string expected = c.said + "The log is " + (folder.Root() / "debug.txt").string() + ".\n";
-    if (setup == "no data folder") fs::remove_all(folder.Root() / "data");
-    if (setup == "empty data folder") fs::remove_all(folder.Root() / "data" / "system");
-    if (setup == "damaged archive") WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
+    ProgramFolder::environment_t environment;
+    if (setup == "no data folder" || setup == "window cannot open, no data folder")
+      fs::remove_all(folder.Root() / "data");
+    if (setup == "window cannot open, no data folder") environment = {{"SDL_VIDEODRIVER", "nosuchdriver"}};
+    if (setup == "empty data folder" || setup == "only a damaged archive")
+      fs::remove_all(folder.Root() / "data" / "system");
+    if (setup == "damaged archive" || setup == "only a damaged archive")
+      WriteDamagedArchive(folder.Root() / "data" / "bad.dat");
     if (setup == "cut archive") {
       fs::remove_all(folder.Root() / "data" / "system");
       const fs::path archive = folder.Root() / "data" / "game.dat";
@@ -207,10 +226,17 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
       fs::resize_file(archive, 2000);
     }
     for (size_t at; (at = expected.find("<root>")) != std::string::npos;) expected.replace(at, 6, folder.Root().string());
-    ASSERT_EQ(folder.Run(GuardName()), 1);
+    ASSERT_EQ(folder.Run(GuardName(), environment), 1);
     EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), expected);
     const std::string log = ReadFile(folder.Root() / "debug.txt");
     EXPECT_NE(log.find(expected.substr(0, expected.size() - 1)), std::string::npos) << log;
+    // Only what explains the failure: not the actor list that a damaged or
+    // missing data folder keeps from being read.
+    EXPECT_EQ(log.find("sys_actors"), std::string::npos) << log;
+    if (!environment.empty()) {
+      EXPECT_NE(log.find("(the data folder is missing)\n\tFILE_PATH: " + (folder.Root() / "data").string()),
+                std::string::npos) << log;
+    }
     if (setup == "damaged archive") {
       // The log names the archive and why it could not be mounted, before
       // the start script's error.
@@ -218,6 +244,50 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
       EXPECT_LT(log.find("\tFILE_PATH: "), log.find("_init")) << log;
     }
     EXPECT_FALSE(fs::exists(folder.Root() / "save" / "static.dat"));
+  }
+}
+
+// A running game that an error leaves with no script to run says why and
+// ends with status 1: a story script that cannot be read, loaded from the
+// start script, named with the line at fault. The story's natural end, also
+// a return from the last script, ends with status 0 and says nothing.
+TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
+  const std::string load = "The script line _init [2] (.load story01) cannot be run.\n";
+  const struct {
+    const char* story;  // nullptr: no such script
+    int status;
+    std::string said;   // the message without the log's place
+  } cases[] = {
+      {"first\n\n.if 1\n{\nA line.\n", 1,
+       reinterpret_cast<const char*>(u8"Kestra? Kestra! cannot go on: the script \"story01\" cannot be read (区块未关闭 at "
+                                     u8"story01 [4]).\n") + load},
+      {"first\n}\n", 1,
+       reinterpret_cast<const char*>(u8"Kestra? Kestra! cannot go on: the script \"story01\" cannot be read (区块阶层不正确 "
+                                     u8"at story01 [2]).\n") + load},
+      {"{ one\n}\n", 1,
+       reinterpret_cast<const char*>(u8"Kestra? Kestra! cannot go on: the script \"story01\" cannot be read (不正确的区块描述 "
+                                     u8"at story01 [1]).\n") + load},
+      {nullptr, 1,
+       reinterpret_cast<const char*>(u8"Kestra? Kestra! cannot go on: the script \"story01\" cannot be read (数据  : script "
+                                     u8"story01.txt).\n") + load},
+      {"?1\n", 0, ""},
+      {".return\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story ? c.story : "no story01");
+    ProgramFolder folder;
+    WriteFile(folder.Root() / "data" / "system" / "_init.txt", "?1\n.load story01\n");
+    if (c.story) WriteFile(folder.Root() / "data" / "script" / "story01.txt", c.story);
+    ASSERT_EQ(folder.Run(GuardName()), c.status);
+    const std::string said = ReadFile(folder.Root() / "stderr.txt");
+    const std::string log = ReadFile(folder.Root() / "debug.txt");
+    if (c.said.empty()) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said, c.said + "The log is " + (folder.Root() / "debug.txt").string() + ".\n");
+      EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder.Root() / "save" / "static.dat"));  // the closing save ran
   }
 }
 
