@@ -14,6 +14,7 @@
 #include "debug/FaultHandler.h"
 #include "debug/LogStream.h"
 #include "gui/QuitSignal.h"
+#include "gui/Window.h"
 #include "mode/ScreenImage.h"
 #include "screens/DebugWindow.h"
 #include "sound/SoundAction.h"
@@ -120,12 +121,15 @@ int RunKestra() {
   }
 
   // Orderly shutdown: Destroy unbinds full screen and sound and posts the
-  // quit message, which one pump then takes. The window goes before a
-  // failure is told, so no empty game window stands behind the message.
+  // quit message, which one pump then takes. Before a failure is told the
+  // window itself goes too, so no empty game window stands behind the
+  // message.
   if (window) {
+    const sdk::gui::WindowHandle handle = cMainWindow::GetHandle();
     try {
       window->Close();
       window->Pump();
+      if (!failure.empty()) sdk::gui::Window::DestroyWindow(handle);
     } catch (const std::exception& e) {
       LogError(&e);
     } catch (...) {

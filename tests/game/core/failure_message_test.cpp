@@ -3,6 +3,7 @@
 // (SampleChild.h) over the sample game's data, its message box replaced.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 
 #include "../e2e/SampleChild.h"
 #include "core/Entry.h"
-#include "core/MainWindow.h"
 #include "gui/MessageBox.h"
 
 namespace {
@@ -20,13 +20,20 @@ namespace fs = std::filesystem;
 
 constexpr const char* kChildVariable = "KESTRA_FAILURE_MESSAGE_CHILD";
 
+// Whether some window of this program is still open.
+bool AnyWindowOpen() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_GetWindowFromID(id)) return true;
+  return false;
+}
+
 // In the child: runs the program; each box notes whether the game window was
 // still open, then its text, in "told.txt".
 void RunAndNoteTheMessage() {
   sample_child::EnterProgramFolder();
   std::ofstream told("told.txt", std::ios::binary);
   sdk::gui::SetMessageBoxHook([&](const std::string& text, const std::string&, sdk::gui::MessageBoxKind) {
-    told << (cMainWindow::GetHandle() ? "window open\n" : "window closed\n") << text << "\n";
+    told << (AnyWindowOpen() ? "window open\n" : "window closed\n") << text << "\n";
     return sdk::gui::MessageBoxAnswer::Ok;
   });
   EXPECT_EQ(RunKestra(), 1);
