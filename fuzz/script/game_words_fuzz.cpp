@@ -6,7 +6,9 @@
 // input. The window has no input: each screen sets itself up, takes one
 // input step and leaves, and every turn ends with one such step. At most
 // kTurns turns run. Failures of a line are logged by the game core and the
-// script goes on; nothing may crash, overflow (UBSan is fatal) or escape.
+// script goes on; an error that leaves no script ends the game as it ends
+// the program (game_stopped); nothing else may crash, overflow (UBSan is
+// fatal) or escape.
 #include <cstdint>
 #include <string>
 
@@ -67,7 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int turn = 0; turn < kTurns && core.IsRunning(); ++turn) {
     cModeBase::ResetFlags();
-    core.Run();
+    try {
+      core.Run();
+    } catch (const game_stopped&) {
+      break;  // an error left no script: the game says so and ends
+    }
   }
   cModeBase::ResetFlags();
   return 0;
