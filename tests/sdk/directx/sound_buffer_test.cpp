@@ -150,9 +150,10 @@ TEST_F(SoundBufferTest, PlayedBytesCountEveryWrap) {
 
 // A sound cut off, however it is cut, fades out: from the level it plays
 // at, no step between two output samples exceeds the signal's own largest
-// step plus the level spread over 4 ms (176 frames), and it is silent after
-// 10 ms. The buffer reports stopped at once; what it held may be rewritten
-// or freed right after (the sanitizers watch the memory).
+// step plus the level spread over 4 ms (176 frames), it still sounds in the
+// last frames of 5 ms (220 frames at 44.1 kHz) and is silent from there on.
+// The buffer reports stopped at once; what it held may be rewritten or
+// freed right after (the sanitizers watch the memory).
 TEST_F(SoundBufferTest, ACutOffSoundFadesOut) {
   constexpr int kLevel = 9500;  // 29 % of full scale
   enum class cut_t { stop, stopAndRewrite, release, destroy, create, releaseAll };
@@ -216,8 +217,12 @@ TEST_F(SoundBufferTest, ACutOffSoundFadesOut) {
       for (std::size_t i = 2; i < out.size(); ++i) largest = std::max(largest, std::abs(out[i] - out[i - 2]));
       EXPECT_LE(largest, allowed);
       EXPECT_GT(std::abs(out[2 * 301]) + std::abs(out[2 * 301 + 2]), kLevel / 4) << "faded from the level played";
-      EXPECT_TRUE(std::all_of(out.begin() + 2 * (301 + 441), out.end(), [](auto s) { return s == 0; }))
-          << "silent after 10 ms";
+      constexpr int kFade = 220;  // 5 ms at 44.1 kHz
+      EXPECT_TRUE(std::any_of(out.begin() + 2 * (301 + kFade - 10), out.begin() + 2 * (301 + kFade),
+                              [](auto s) { return s != 0; }))
+          << "still fading in the last frames of 5 ms";
+      EXPECT_TRUE(std::all_of(out.begin() + 2 * (301 + kFade), out.end(), [](auto s) { return s == 0; }))
+          << "silent after 5 ms";
     }
   }
 }
