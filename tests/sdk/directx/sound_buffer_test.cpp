@@ -259,6 +259,31 @@ TEST_F(SoundBufferTest, OnlyACutFades) {
   looping.Stop();
 }
 
+// Sixteen cut-off sounds fade at once; one more cut takes the place of the
+// fade nearest its end, wherever it lies. Here that fade (130 of its 220
+// frames mixed) holds the second slot, the first having ended, and fifteen
+// fades just begun hold the others: after the new cut the first frame is
+// sixteen full levels, without the 2000 * 90 / 220 = 818 of a part-way fade.
+TEST_F(SoundBufferTest, ANewCutReplacesTheFadeNearestItsEnd) {
+  constexpr int kLevel = 2000;  // sixteen at once stay below full scale
+  SoundBuffer buffers[18];
+  for (SoundBuffer& buffer : buffers) {
+    ASSERT_TRUE(buffer.Create(1, 16, 44100, 200));
+    Write(buffer, 0, std::vector<std::int16_t>(100, kLevel));
+  }
+  const auto cut = [](SoundBuffer& buffer) {
+    buffer.Play(true);
+    buffer.Stop();
+  };
+  cut(buffers[0]);
+  Mix(100);
+  cut(buffers[1]);
+  Mix(130);  // the first fade is over, the second has 90 frames left
+  for (int i = 2; i < 17; ++i) cut(buffers[i]);
+  cut(buffers[17]);
+  EXPECT_EQ(Mix(1)[0], 16 * kLevel) << "sixteen fades at their first frame, none part-way";
+}
+
 TEST_F(SoundBufferTest, LockGivesTwoRegionsAcrossTheEnd) {
   SoundBuffer buffer;
   ASSERT_TRUE(buffer.Create(1, 16, 44100, 1048576));
