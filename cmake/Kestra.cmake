@@ -88,26 +88,34 @@ function(kestra_test)
   endforeach()
 endfunction()
 
+# kestra_fuzz_seeds(NAME target WRITER writer.cpp LIBS ... FOLDER dir FILE name)
+# A seed writer, built from writer.cpp and run at build time with FOLDER as
+# its argument by the custom target NAME, on which fuzz targets depend; FILE
+# is one of the files it writes there (a path below FOLDER).
+function(kestra_fuzz_seeds)
+  cmake_parse_arguments(S "" "NAME;WRITER;FOLDER;FILE" "LIBS" ${ARGN})
+  get_filename_component(writer ${S_WRITER} NAME_WE)
+  add_executable(${writer} ${S_WRITER})
+  target_link_libraries(${writer} PRIVATE ${S_LIBS})
+  add_custom_command(OUTPUT ${S_FOLDER}/${S_FILE}
+    COMMAND ${writer} ${S_FOLDER}
+    DEPENDS ${writer}
+    COMMENT "Writing the seed corpora of ${writer}")
+  add_custom_target(${S_NAME} DEPENDS ${S_FOLDER}/${S_FILE})
+endfunction()
+
 # kestra_fuzz(NAME SOURCE target.cpp LIBS ... [CORPUS dir ...]
 #             [SEEDS writer.cpp SEED_LIBS ... SEED_FILE name])
 # A libFuzzer entry point. In a fuzzing build it is a libFuzzer binary; in every
 # other build it is linked with a replay driver and ctest runs it over the
-# corpus folders. SEEDS: a seed writer, built from writer.cpp and run at build
-# time before the target with the folder "corpus" of the current binary
-# folder as its argument, which joins the corpus; SEED_FILE is one of the
-# files it writes there.
+# corpus folders. SEEDS: a seed writer (kestra_fuzz_seeds) run before the
+# target with the folder "corpus" of the current binary folder, which joins
+# the corpus; SEED_FILE is one of the files it writes there.
 function(kestra_fuzz)
   cmake_parse_arguments(F "" "NAME;SOURCE;SEEDS;SEED_FILE" "LIBS;CORPUS;SEED_LIBS" ${ARGN})
   if(F_SEEDS)
-    get_filename_component(writer ${F_SEEDS} NAME_WE)
-    add_executable(${writer} ${F_SEEDS})
-    target_link_libraries(${writer} PRIVATE ${F_SEED_LIBS})
     set(seeds ${CMAKE_CURRENT_BINARY_DIR}/corpus)
-    add_custom_command(OUTPUT ${seeds}/${F_SEED_FILE}
-      COMMAND ${writer} ${seeds}
-      DEPENDS ${writer}
-      COMMENT "Writing the seed corpus of ${F_NAME}")
-    add_custom_target(${F_NAME}_seeds DEPENDS ${seeds}/${F_SEED_FILE})
+    kestra_fuzz_seeds(NAME ${F_NAME}_seeds WRITER ${F_SEEDS} LIBS ${F_SEED_LIBS} FOLDER ${seeds} FILE ${F_SEED_FILE})
     list(APPEND F_CORPUS ${seeds})
   endif()
   if(KESTRA_FUZZ)

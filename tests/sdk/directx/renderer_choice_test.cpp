@@ -4,9 +4,11 @@
 // and the presented frame on the screen.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "directx/GameWindow.h"
 #include "graphic/Image.h"
@@ -23,11 +25,44 @@ struct Screen : sdk::directx::GameWindow {
   sdk::gui::MessageResult WndProc(const sdk::gui::Message& m) override { return DefaultProc(m); }
 };
 
-std::string Maps() {
-  std::ifstream in("/proc/self/maps");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+const char* const kOpenGLLibraries[] = {"libGLX", "libEGL", "libGL.so", "_dri.so", "libLLVM"};
+
+// /proc/self/maps, read without allocating (for the bound below too).
+const char* Maps() {
+  static char text[1 << 20];
+  std::size_t size = 0;
+  if (const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    ssize_t n;
+    while (size < sizeof text - 1 && (n = read(fd, text + size, sizeof text - 1 - size)) > 0) size += std::size_t(n);
+    close(fd);
+  }
+  text[size] = '\0';
+  return text;
+}
+
+void Say(const char* text) { [[maybe_unused]] const auto n = write(STDERR_FILENO, text, std::strlen(text)); }
+
+// Where the window wrongly draws with OpenGL, Mesa's software rasteriser
+// registers the unwind tables of the code it compiles; the unwinder then
+// allocates under its own lock, and the sanitizer, unwinding the stack of
+// that allocation, waits for the lock for ever: Present never returns. The
+// bound ends the program then, naming what was loaded, with only calls that
+// are safe in a signal handler (the allocator may be the one stuck).
+constexpr unsigned kPresentBound = 10;  // seconds; the software renderer presents in far less
+void PresentOverrun(int) {
+  Say("Present did not return in time");
+  const char* maps = Maps();
+  const char* separator = "; loaded: ";
+  for (const char* library : kOpenGLLibraries) {
+    if (std::strstr(maps, library)) {
+      Say(separator);
+      Say(library);
+      separator = ", ";
+    }
+  }
+  if (*separator == ',') Say(": the window took the OpenGL path instead of the software renderer");
+  Say("\n");
+  _exit(1);
 }
 
 TEST(RendererChoice, SoftwareWithoutOpenGLWhereTheDisplayRendersNothingDirectly) {
@@ -51,16 +86,21 @@ TEST(RendererChoice, SoftwareWithoutOpenGLWhereTheDisplayRendersNothingDirectly)
     frame.Data()[i + 1] = 0x80;
     frame.Data()[i + 2] = 0xC0;
   }
+  struct sigaction bound {}, previous {};
+  bound.sa_handler = PresentOverrun;
+  ASSERT_EQ(sigaction(SIGALRM, &bound, &previous), 0);
+  alarm(kPresentBound);
   screen.Present(frame);
+  alarm(0);
+  sigaction(SIGALRM, &previous, nullptr);
 
   SDL_Renderer* renderer = SDL_GetRenderer(screen.GetHandle());
   ASSERT_NE(renderer, nullptr);
   SDL_RendererInfo info{};
   ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
   EXPECT_STREQ(info.name, "software");
-  const std::string maps = Maps();
-  for (const char* library : {"libGLX", "libEGL", "libGL.so", "_dri.so", "libLLVM"})
-    EXPECT_EQ(maps.find(library), std::string::npos) << library << " was loaded";
+  const char* maps = Maps();
+  for (const char* library : kOpenGLLibraries) EXPECT_EQ(std::strstr(maps, library), nullptr) << library << " was loaded";
 
   Display* display = wm.info.x11.display;
   XSync(display, False);

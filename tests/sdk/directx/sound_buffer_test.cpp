@@ -150,9 +150,10 @@ TEST_F(SoundBufferTest, PlayedBytesCountEveryWrap) {
 
 // A sound cut off, however it is cut, fades out: from the level it plays
 // at, no step between two output samples exceeds the signal's own largest
-// step plus the level spread over 4 ms (176 frames), and it is silent after
-// 10 ms. The buffer reports stopped at once; what it held may be rewritten
-// or freed right after (the sanitizers watch the memory).
+// step plus the level spread over 4 ms (176 frames), it still sounds in the
+// last frames of 5 ms (220 frames at 44.1 kHz) and is silent from there on.
+// The buffer reports stopped at once; what it held may be rewritten or
+// freed right after (the sanitizers watch the memory).
 TEST_F(SoundBufferTest, ACutOffSoundFadesOut) {
   constexpr int kLevel = 9500;  // 29 % of full scale
   enum class cut_t { stop, stopAndRewrite, release, destroy, create, releaseAll };
@@ -216,8 +217,12 @@ TEST_F(SoundBufferTest, ACutOffSoundFadesOut) {
       for (std::size_t i = 2; i < out.size(); ++i) largest = std::max(largest, std::abs(out[i] - out[i - 2]));
       EXPECT_LE(largest, allowed);
       EXPECT_GT(std::abs(out[2 * 301]) + std::abs(out[2 * 301 + 2]), kLevel / 4) << "faded from the level played";
-      EXPECT_TRUE(std::all_of(out.begin() + 2 * (301 + 441), out.end(), [](auto s) { return s == 0; }))
-          << "silent after 10 ms";
+      constexpr int kFade = 220;  // 5 ms at 44.1 kHz
+      EXPECT_TRUE(std::any_of(out.begin() + 2 * (301 + kFade - 10), out.begin() + 2 * (301 + kFade),
+                              [](auto s) { return s != 0; }))
+          << "still fading in the last frames of 5 ms";
+      EXPECT_TRUE(std::all_of(out.begin() + 2 * (301 + kFade), out.end(), [](auto s) { return s == 0; }))
+          << "silent after 5 ms";
     }
   }
 }
@@ -252,6 +257,31 @@ TEST_F(SoundBufferTest, OnlyACutFades) {
   // The new place, and the old (from frame 50 again) fading.
   for (int i = 0; i < 10; ++i) EXPECT_GT(more[2 * i], 100 * (50 + i)) << "moved, frame " << i;
   looping.Stop();
+}
+
+// Sixteen cut-off sounds fade at once; one more cut takes the place of the
+// fade nearest its end, wherever it lies. Here that fade (130 of its 220
+// frames mixed) holds the second slot, the first having ended, and fifteen
+// fades just begun hold the others: after the new cut the first frame is
+// sixteen full levels, without the 2000 * 90 / 220 = 818 of a part-way fade.
+TEST_F(SoundBufferTest, ANewCutReplacesTheFadeNearestItsEnd) {
+  constexpr int kLevel = 2000;  // sixteen at once stay below full scale
+  SoundBuffer buffers[18];
+  for (SoundBuffer& buffer : buffers) {
+    ASSERT_TRUE(buffer.Create(1, 16, 44100, 200));
+    Write(buffer, 0, std::vector<std::int16_t>(100, kLevel));
+  }
+  const auto cut = [](SoundBuffer& buffer) {
+    buffer.Play(true);
+    buffer.Stop();
+  };
+  cut(buffers[0]);
+  Mix(100);
+  cut(buffers[1]);
+  Mix(130);  // the first fade is over, the second has 90 frames left
+  for (int i = 2; i < 17; ++i) cut(buffers[i]);
+  cut(buffers[17]);
+  EXPECT_EQ(Mix(1)[0], 16 * kLevel) << "sixteen fades at their first frame, none part-way";
 }
 
 TEST_F(SoundBufferTest, LockGivesTwoRegionsAcrossTheEnd) {
