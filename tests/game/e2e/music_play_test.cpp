@@ -3,7 +3,8 @@
 // time, and the game's clock is the device's: the milliseconds of audio it
 // has written. The story is read a page a second from NEW GAME to the end of
 // the ending roll; the music is audible after the mini game, after the date
-// notice up to the ending's fade, and through the whole roll.
+// notice up to the ending's fade, and through the roll until its music fades,
+// which is silent before the roll ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,10 @@ constexpr std::uint64_t kBytesPerSecond = 44100 * 4;  // 16-bit stereo
 // Per 1024-frame block (23 ms) the device waits this long: about five times
 // real speed, within what the streams' 250 ms refills keep ahead of.
 constexpr const char* kDeviceDelayMs = "4";
+// The ending roll stops its music at 230 s: the music is to play at full
+// level until a few seconds before, and be silent in the last moments.
+constexpr std::uint64_t kRollFadeFromMs = 222000;
+constexpr std::uint64_t kRollSilentFromMs = 229000;
 
 std::uint64_t Bytes(std::uint64_t ms) { return ms * kBytesPerSecond / 1000; }
 
@@ -178,7 +183,8 @@ const Recorder::event_t* MusicBeforeThePage(const Recorder& sound, const Reader&
 }
 
 // In the child: plays, then prints the stretches of the device's output
-// that must be audible as "SPAN <name> <first byte> <end byte>".
+// that must be audible or silent as "SPAN <AUDIBLE|SILENT> <name> <first
+// byte> <end byte>".
 void PlayAndNoteTheMusic() {
   sample_child::EnterProgramFolder();
   DeviceClock clock;
@@ -213,20 +219,22 @@ void PlayAndNoteTheMusic() {
   ASSERT_TRUE(evening) << "no music after the date notice";
   const Recorder::event_t* ending = sound.First(evening->at, "fade", 0, nullptr, 0);
   ASSERT_TRUE(ending) << "no fade before the ending";
-  // The roll, whose music must last to its end at 230 s.
+  // The roll, which stops its music at 230 s: the music plays to its fade a
+  // few seconds before that, and has fallen silent when it is stopped.
   const Recorder::event_t* roll = sound.First(ending->at, "play", 0, "BGM222");
   ASSERT_TRUE(roll) << "no ending roll";
   const Recorder::event_t* rollEnd = sound.First(roll->at, "stop", 0);
   ASSERT_TRUE(rollEnd);
   EXPECT_GE(rollEnd->at - roll->at, Bytes(229000)) << "the roll was cut short";
 
-  const auto span = [](const char* name, std::uint64_t from, std::uint64_t to) {
-    std::printf("SPAN %s %llu %llu\n", name, static_cast<unsigned long long>(from + Bytes(100)),
+  const auto span = [](const char* kind, const char* name, std::uint64_t from, std::uint64_t to) {
+    std::printf("SPAN %s %s %llu %llu\n", kind, name, static_cast<unsigned long long>(from + Bytes(100)),
                 static_cast<unsigned long long>(to));
   };
-  span("after-the-mini-game", afterGame->at, quiet);
-  span("the-evening-and-the-walk", evening->at, ending->at);
-  span("the-ending-roll", roll->at, rollEnd->at);
+  span("AUDIBLE", "after-the-mini-game", afterGame->at, quiet);
+  span("AUDIBLE", "the-evening-and-the-walk", evening->at, ending->at);
+  span("AUDIBLE", "the-ending-roll-to-its-fade", roll->at, roll->at + Bytes(kRollFadeFromMs));
+  span("SILENT", "the-ending-roll-after-its-fade", roll->at + Bytes(kRollSilentFromMs), rollEnd->at);
 }
 
 TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
@@ -251,17 +259,18 @@ TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
   int spans = 0;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
-    std::string tag, name;
+    std::string tag, kind, name;
     std::uint64_t from = 0, to = 0;
-    if (!(words >> tag >> name >> from >> to) || tag != "SPAN") continue;
+    if (!(words >> tag >> kind >> name >> from >> to) || tag != "SPAN") continue;
     ++spans;
     SCOPED_TRACE(name);
-    EXPECT_GE(to, from + Bytes(1000)) << "shorter than a second";
+    const bool audible = kind == "AUDIBLE";
+    EXPECT_GE(to, from + Bytes(audible ? 1000 : 500)) << "too short to tell";
     ASSERT_LE(to, audio.size()) << "the device wrote too little";
-    // Every 50 ms of the span is audible.
+    // Every 50 ms of the span is audible (RMS above 100), or silent (below 10).
     const std::size_t window = Bytes(50);
-    double quietest = 1e9;
-    std::uint64_t quietestAt = 0;
+    double quietest = 1e9, loudest = 0;
+    std::uint64_t quietestAt = 0, loudestAt = 0;
     for (std::uint64_t w = from / 4 * 4; w + window <= to; w += window) {
       double sum = 0;
       for (std::size_t i = w; i < w + window; i += 2) {
@@ -274,11 +283,21 @@ TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
         quietest = rms;
         quietestAt = w;
       }
+      if (rms > loudest) {
+        loudest = rms;
+        loudestAt = w;
+      }
     }
-    EXPECT_GT(quietest, 100.0) << "silence " << static_cast<double>(quietestAt - from) / kBytesPerSecond
-                               << " s into the span of " << static_cast<double>(to - from) / kBytesPerSecond << " s";
+    const auto where = [&](std::uint64_t at) {
+      return std::to_string(static_cast<double>(at - from) / kBytesPerSecond) + " s into the span of " +
+             std::to_string(static_cast<double>(to - from) / kBytesPerSecond) + " s";
+    };
+    if (audible)
+      EXPECT_GT(quietest, 100.0) << "silence " << where(quietestAt);
+    else
+      EXPECT_LT(loudest, 10.0) << "sound " << where(loudestAt);
   }
-  EXPECT_EQ(spans, 3) << said;
+  EXPECT_EQ(spans, 4) << said;
 }
 
 }  // namespace
