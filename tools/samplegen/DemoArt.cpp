@@ -1,5 +1,6 @@
 #include "DemoArt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Art.h"
@@ -141,13 +142,15 @@ void AddNote(std::vector<float>& music, const std::vector<float>& note, double a
   for (size_t i = 0; i < note.size() && start + i < music.size(); ++i) music[start + i] += gain * note[i];
 }
 
-// The ending's music, longer than the roll's 230 s: phrases of 12 s, each an
-// arpeggio of half-second bells over one chord of C - Am - F - G with a bass
-// bell every 3 s, a high answer in every fourth phrase; from 230 s it fades
-// out. 22.05 kHz keeps the file and its encoding small.
+// The ending's music, as long as the roll's 230 s, which stops it at its
+// end: phrases of 12 s, each an arpeggio of half-second bells over one chord
+// of C - Am - F - G with a bass bell every 3 s, a high answer in every fourth
+// phrase. From 223 s it fades out (with the square of the time left), silent
+// from 228.5 s, so the roll's stop cuts nothing. 22.05 kHz keeps the file and
+// its encoding small.
 std::vector<float> EndingMusic() {
   constexpr int kMusicRate = kEndingMusicRate;
-  constexpr double kSeconds = 232, kPhrase = 12, kBeat = 0.5, kFadeFrom = 230;
+  constexpr double kSeconds = 230, kPhrase = 12, kBeat = 0.5, kFadeFrom = 223, kFadeTo = 228.5;
   static const double kChords[4][3] = {
       {261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63}, {196.00, 246.94, 293.66}};
   static const int kPattern[6] = {0, 1, 2, 3, 2, 1};  // 3 is the root an octave up
@@ -165,8 +168,10 @@ std::vector<float> EndingMusic() {
             kMusicRate);
     }
   }
-  for (size_t i = static_cast<size_t>(kFadeFrom * kMusicRate); i < music.size(); ++i)
-    music[i] *= static_cast<float>((kSeconds - double(i) / kMusicRate) / (kSeconds - kFadeFrom));
+  for (size_t i = static_cast<size_t>(kFadeFrom * kMusicRate); i < music.size(); ++i) {
+    const double left = std::max(0.0, (kFadeTo - double(i) / kMusicRate) / (kFadeTo - kFadeFrom));
+    music[i] *= static_cast<float>(left * left);
+  }
   return music;
 }
 

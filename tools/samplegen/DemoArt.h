@@ -27,8 +27,9 @@ std::vector<sdk::graphic::ImageSet> MakeActorsScreen();
 std::vector<std::pair<std::string, sdk::graphic::Image>> MakeViewerPictures();
 
 // sound/se/logo_00.ogg .. logo_15.ogg: a bell each, a semitone apart.
-// sound/bgm/BGM222.ogg: the ending's music, a slow arpeggio lasting the whole
-// roll (232 s, mono, kEndingMusicRate Hz).
+// sound/bgm/BGM222.ogg: the ending's music, a slow arpeggio as long as the
+// roll (230 s, mono, kEndingMusicRate Hz) that fades out a few seconds
+// before the roll stops it.
 constexpr int kEndingMusicRate = 22050;
 struct demo_sound_t {
   std::string path;

@@ -1,9 +1,11 @@
 // The sample game's music as the sound device plays it. SDL's disk audio
 // driver writes what the game sends to a file, a few times faster than real
 // time, and the game's clock is the device's: the milliseconds of audio it
-// has written. The story is read a page a second from NEW GAME to the end of
-// the ending roll; the music is audible after the mini game, after the date
-// notice up to the ending's fade, and through the whole roll.
+// has written. The story is read a page a second from NEW GAME through the
+// ending roll, the character viewer and the memories list back to the title;
+// the music is audible after the mini game, after the date notice up to the
+// ending's fade, through the roll until its music fades, silent before the
+// roll ends, and audible again from the viewer's close to the title.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +39,10 @@ constexpr std::uint64_t kBytesPerSecond = 44100 * 4;  // 16-bit stereo
 // Per 1024-frame block (23 ms) the device waits this long: about five times
 // real speed, within what the streams' 250 ms refills keep ahead of.
 constexpr const char* kDeviceDelayMs = "4";
+// The ending roll stops its music at 230 s: the music is to play at full
+// level until a few seconds before, and be silent in the last moments.
+constexpr std::uint64_t kRollFadeFromMs = 222000;
+constexpr std::uint64_t kRollSilentFromMs = 229000;
 
 std::uint64_t Bytes(std::uint64_t ms) { return ms * kBytesPerSecond / 1000; }
 
@@ -72,32 +78,34 @@ public:
 class Recorder : public cSoundAction {
 public:
   struct event_t {
-    std::uint64_t at;   // bytes written by then
-    std::string what;   // "play", "stop", "stopall", "fade"
+    std::uint64_t at;     // bytes written by then
+    std::string what;     // "play", "stop", "stopall", "fade"
     int channel;
-    std::string name;   // of a play
-    int target;         // of a fade
+    std::string name;     // of a play
+    int target;           // of a fade
+    std::uint64_t asked;  // bytes written when it was asked for
   };
 
   explicit Recorder(cSoundAction& real) : real_(real) {}
 
   // A play is noted once the sound has started (loading and the first fill
-  // of a stream take a moment of the device's time); the others as they
-  // come.
+  // of a stream take a moment of the device's time, in which what played on
+  // the channel before has already stopped); the others as they come.
   void Play(eSoundChannel channel, const char* name, bool loop) override {
+    const std::uint64_t asked = Written();
     real_.Play(channel, name, loop);
-    events.push_back({Written(), "play", channel, name, 0});
+    events.push_back({Written(), "play", channel, name, 0, asked});
   }
   void Stop(eSoundChannel channel) override {
-    events.push_back({Written(), "stop", channel, "", 0});
+    events.push_back({Written(), "stop", channel, "", 0, Written()});
     real_.Stop(channel);
   }
   void StopAll() override {
-    events.push_back({Written(), "stopall", -1, "", 0});
+    events.push_back({Written(), "stopall", -1, "", 0, Written()});
     real_.StopAll();
   }
   void Fade(eSoundChannel channel, int target, int milliseconds) override {
-    events.push_back({Written(), "fade", channel, "", target});
+    events.push_back({Written(), "fade", channel, "", target, Written()});
     real_.Fade(channel, target, milliseconds);
   }
   void SetMasterVolume(eSoundChannel channel, int volume) override { real_.SetMasterVolume(channel, volume); }
@@ -114,22 +122,34 @@ public:
   const event_t* First(std::uint64_t from, const std::string& what, int channel = -2, const char* name = nullptr,
                        int target = -1) const {
     for (const event_t& e : events)
-      if (e.at >= from && e.what == what && (channel == -2 || e.channel == channel) &&
-          (!name || e.name == name) && (target < 0 || e.target == target))
-        return &e;
+      if (e.at >= from && Is(e, what, channel, name, target)) return &e;
+    return nullptr;
+  }
+  // The first event of that kind that came after `event` (which may have
+  // come at the same byte); nullptr when none.
+  const event_t* Next(const event_t* event, const std::string& what, int channel = -2) const {
+    for (auto e = events.begin() + (event - events.data()) + 1; e != events.end(); ++e)
+      if (Is(*e, what, channel, nullptr, -1)) return &*e;
     return nullptr;
   }
 
   std::vector<event_t> events;
 
 private:
+  static bool Is(const event_t& e, const std::string& what, int channel, const char* name, int target) {
+    return e.what == what && (channel == -2 || e.channel == channel) && (!name || e.name == name) &&
+           (target < 0 || e.target == target);
+  }
+
   cSoundAction& real_;
 };
 
 // Reads a page a second: NEW GAME, the second choice, Esc in the mini game,
-// the hill on the map; stops once the ending roll's music has been stopped
-// (or the device has stalled). Notes where in the device's output the mini
-// game ended and each page of the backlog came.
+// the hill on the map. Once the ending roll's music has been stopped, each
+// second either the joystick's CANCEL button (which closes the character
+// viewer) or a click on the stars' memory (which the memories list replays);
+// stops back at the title (or once the device has stalled). Notes where in
+// the device's output the mini game ended and each page of the backlog came.
 class Reader : public cScriptedWindow {
 public:
   Reader(const Recorder& sound, const DeviceClock& clock) : sound_(sound), clock_(clock) { KeepFrames(false); }
@@ -138,7 +158,8 @@ public:
     if (InMiniGame()) miniGameEnd = Written();
     while (pages.size() < static_cast<size_t>(cLogData::Instance()->Count())) pages.push_back(Written());
     const Recorder::event_t* roll = sound_.First(0, "play", 0, "BGM222");
-    const bool over = clock_.stalled || (roll && sound_.First(roll->at, "stop", 0));
+    rollOver_ = roll && sound_.First(roll->at, "stop", 0);
+    const bool over = clock_.stalled || (rollOver_ && InSystemScreen());
     if (!over && PumpCount() < 200000) Add(Decide());
     return cScriptedWindow::Pump();
   }
@@ -162,12 +183,16 @@ private:
     if (InChoice()) return {KEY_LBUTTON_DOWN, ChoiceCentre(2).first, ChoiceCentre(2).second};  // the map shows two places
     if (InMap()) return {KEY_LBUTTON_DOWN, MapPlace(1, 2).first, MapPlace(1, 2).second};
     if (InMiniGame()) return {KEY_ESCAPE};
+    if (rollOver_ && ++afterRoll_ % 2 != 0) return {static_cast<eKeyCode>(KEY_JOY_BUTTON1 + 1)};
+    if (rollOver_) return {KEY_LBUTTON_DOWN, MemoryCentre(1).first, MemoryCentre(1).second};
     return {KEY_LBUTTON_DOWN, 400, 100};
   }
 
   const Recorder& sound_;
   const DeviceClock& clock_;
   uint32_t last_ = 0;
+  bool rollOver_ = false;
+  int afterRoll_ = 0;
 };
 
 // The music that starts after `from` on channel 0, before the next page:
@@ -178,7 +203,8 @@ const Recorder::event_t* MusicBeforeThePage(const Recorder& sound, const Reader&
 }
 
 // In the child: plays, then prints the stretches of the device's output
-// that must be audible as "SPAN <name> <first byte> <end byte>".
+// that must be audible or silent as "SPAN <AUDIBLE|SILENT> <name> <first
+// byte> <end byte>".
 void PlayAndNoteTheMusic() {
   sample_child::EnterProgramFolder();
   DeviceClock clock;
@@ -213,20 +239,32 @@ void PlayAndNoteTheMusic() {
   ASSERT_TRUE(evening) << "no music after the date notice";
   const Recorder::event_t* ending = sound.First(evening->at, "fade", 0, nullptr, 0);
   ASSERT_TRUE(ending) << "no fade before the ending";
-  // The roll, whose music must last to its end at 230 s.
+  // The roll, which stops its music at 230 s: the music plays to its fade a
+  // few seconds before that, and has fallen silent when it is stopped.
   const Recorder::event_t* roll = sound.First(ending->at, "play", 0, "BGM222");
   ASSERT_TRUE(roll) << "no ending roll";
   const Recorder::event_t* rollEnd = sound.First(roll->at, "stop", 0);
   ASSERT_TRUE(rollEnd);
   EXPECT_GE(rollEnd->at - roll->at, Bytes(229000)) << "the roll was cut short";
+  // The character viewer stops every sound; the music starts again before
+  // "The End." and plays through the memories list and its replay to the
+  // title's own music.
+  const Recorder::event_t* viewer = sound.First(rollEnd->at, "stopall");
+  ASSERT_TRUE(viewer) << "no character viewer after the roll";
+  const Recorder::event_t* afterViewer = sound.Next(viewer, "play", 0);
+  ASSERT_TRUE(afterViewer && afterViewer->at <= reader.PageAfter(viewer->at)) << "no music after the character viewer";
+  const Recorder::event_t* title = sound.First(afterViewer->at, "play", 0, "BGM102");
+  ASSERT_TRUE(title) << "not back at the title";
 
-  const auto span = [](const char* name, std::uint64_t from, std::uint64_t to) {
-    std::printf("SPAN %s %llu %llu\n", name, static_cast<unsigned long long>(from + Bytes(100)),
+  const auto span = [](const char* kind, const char* name, std::uint64_t from, std::uint64_t to) {
+    std::printf("SPAN %s %s %llu %llu\n", kind, name, static_cast<unsigned long long>(from + Bytes(100)),
                 static_cast<unsigned long long>(to));
   };
-  span("after-the-mini-game", afterGame->at, quiet);
-  span("the-evening-and-the-walk", evening->at, ending->at);
-  span("the-ending-roll", roll->at, rollEnd->at);
+  span("AUDIBLE", "after-the-mini-game", afterGame->at, quiet);
+  span("AUDIBLE", "the-evening-and-the-walk", evening->at, ending->at);
+  span("AUDIBLE", "the-ending-roll-to-its-fade", roll->at, roll->at + Bytes(kRollFadeFromMs));
+  span("SILENT", "the-ending-roll-after-its-fade", roll->at + Bytes(kRollSilentFromMs), rollEnd->at);
+  span("AUDIBLE", "after-the-viewer-to-the-title", afterViewer->at, title->asked);
 }
 
 TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
@@ -251,17 +289,18 @@ TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
   int spans = 0;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
-    std::string tag, name;
+    std::string tag, kind, name;
     std::uint64_t from = 0, to = 0;
-    if (!(words >> tag >> name >> from >> to) || tag != "SPAN") continue;
+    if (!(words >> tag >> kind >> name >> from >> to) || tag != "SPAN") continue;
     ++spans;
     SCOPED_TRACE(name);
-    EXPECT_GE(to, from + Bytes(1000)) << "shorter than a second";
+    const bool audible = kind == "AUDIBLE";
+    EXPECT_GE(to, from + Bytes(audible ? 1000 : 500)) << "too short to tell";
     ASSERT_LE(to, audio.size()) << "the device wrote too little";
-    // Every 50 ms of the span is audible.
+    // Every 50 ms of the span is audible (RMS above 100), or silent (below 10).
     const std::size_t window = Bytes(50);
-    double quietest = 1e9;
-    std::uint64_t quietestAt = 0;
+    double quietest = 1e9, loudest = 0;
+    std::uint64_t quietestAt = 0, loudestAt = 0;
     for (std::uint64_t w = from / 4 * 4; w + window <= to; w += window) {
       double sum = 0;
       for (std::size_t i = w; i < w + window; i += 2) {
@@ -274,11 +313,21 @@ TEST(SampleGameSound, TheMusicPlaysAfterTheMiniGameAndThroughTheEndingRoll) {
         quietest = rms;
         quietestAt = w;
       }
+      if (rms > loudest) {
+        loudest = rms;
+        loudestAt = w;
+      }
     }
-    EXPECT_GT(quietest, 100.0) << "silence " << static_cast<double>(quietestAt - from) / kBytesPerSecond
-                               << " s into the span of " << static_cast<double>(to - from) / kBytesPerSecond << " s";
+    const auto where = [&](std::uint64_t at) {
+      return std::to_string(static_cast<double>(at - from) / kBytesPerSecond) + " s into the span of " +
+             std::to_string(static_cast<double>(to - from) / kBytesPerSecond) + " s";
+    };
+    if (audible)
+      EXPECT_GT(quietest, 100.0) << "silence " << where(quietestAt);
+    else
+      EXPECT_LT(loudest, 10.0) << "sound " << where(loudestAt);
   }
-  EXPECT_EQ(spans, 3) << said;
+  EXPECT_EQ(spans, 5) << said;
 }
 
 }  // namespace

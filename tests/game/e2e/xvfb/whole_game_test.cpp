@@ -3,13 +3,14 @@
 // the settings sheet: the logo and the opening movie, the title, the story
 // with its choice, keywords and mini game, memory replays (by a key, from the
 // map's menu and at the story's end), both pages of two places of the map,
-// the ending roll, saves and loads, the backlog, the settings and the
-// galleries, and back to the title. Frames drawn without the font renderer
-// are pinned by hash.
+// the ending roll cut short and watched whole, saves and loads, the backlog,
+// the settings and the galleries, and back to the title. Frames drawn without
+// the font renderer are pinned by hash.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -73,6 +74,16 @@ std::uint64_t SceneHash(const Image& frame) {
       std::string_view(reinterpret_cast<const char*>(frame.Data()), static_cast<size_t>(frame.Stride()) * 300));
 }
 
+// The whole frame but the page mark, whose blinking goes by the clock: 24 x
+// 24 at (744, 536) (tools/samplegen/SystemArt.cpp).
+std::uint64_t PageHash(const Image& frame) {
+  Image page;
+  sdk::graphic::Copy(page, frame);
+  for (int y = 536; y < 536 + 24; ++y)
+    std::memset(page.Data() + y * page.Stride() + 744 * page.Depth(), 0, 24 * page.Depth());
+  return HashOf(page);
+}
+
 // What the reading screen shows of the story: scene, backlog length, newest
 // message.
 struct story_t {
@@ -106,6 +117,26 @@ Player::action_t Until(std::function<bool()> done) {
   };
 }
 
+// The sounds started, and whether the ending roll's music plays: from its
+// start until the music channel is stopped (as the roll does at its end),
+// with the clock at both.
+class RollSound : public SoundLog {
+public:
+  void Play(eSoundChannel channel, const char* name, bool loop) override {
+    SoundLog::Play(channel, name, loop);
+    if (channel != 0) return;
+    rolling = std::string_view(name) == "BGM222";
+    if (rolling) started = GetTickMs();
+  }
+  void Stop(eSoundChannel channel) override {
+    if (channel != 0 || !rolling) return;
+    rolling = false;
+    stopped = GetTickMs();
+  }
+  bool rolling = false;
+  std::uint32_t started = 0, stopped = 0;
+};
+
 // The save screen (Insert), once it has opened, saves into box i; Esc
 // closes it.
 void SaveInBox(std::deque<Player::action_t>& plan, int i) {
@@ -115,6 +146,17 @@ void SaveInBox(std::deque<Player::action_t>& plan, int i) {
   plan.push_back(Idle(2));
   plan.push_back(Send({KEY_ESCAPE}));
   plan.push_back(Idle(1));
+}
+
+// The load screen (Delete), once it has opened, loads box i, a save made on
+// the map: once the map shows, place k of its three is picked.
+void LoadBoxAndPickPlace(std::deque<Player::action_t>& plan, int i, int k) {
+  plan.push_back(Send({KEY_DELETE}));
+  plan.push_back(IdleFor(400));
+  plan.push_back(Click(SaveBoxCentre(i)));
+  plan.push_back(Until(InMap));
+  plan.push_back(Idle(2));
+  plan.push_back(Click(MapPlace(k, 3)));
 }
 
 // A page of the night walk: its first words, its picture in image/visual
@@ -162,7 +204,7 @@ void PlayTheWholeGame() {
   cClock::Replace(&clock);
   Config.readSpeed = Config.unreadSpeed = Config.speedMax;
   Config.keyMap[5 + 10] = SystemCommand::MEMORY_REPLAY;  // F11: the replay form
-  SoundLog sound;
+  RollSound sound;
   cSoundAction::Install(&sound);
   SetYesNoHook([](const std::string&, const std::string&) { return true; });
   int sheets = 0;
@@ -306,18 +348,42 @@ void PlayTheWholeGame() {
   // comes back, and the hill's two pages.
   plan.push_back(Click(MapPlace(0, 3)));
   TwoPages(plan, check, 18, {"公园的长椅上", "ev01a", "梅"}, {"我们在这里多坐一会儿吧", "ev01b", "健"});
-  plan.push_back(Send({KEY_DELETE}));
-  plan.push_back(IdleFor(400));
-  plan.push_back(Click(SaveBoxCentre(1)));
-  plan.push_back(Until(InMap));
-  plan.push_back(Idle(2));
-  plan.push_back(Click(MapPlace(2, 3)));
+  LoadBoxAndPickPlace(plan, 1, 2);
   TwoPages(plan, check, 20, {"山丘上风很大", "ev03a", "健"}, {"下次再一起来吧", "ev03b", "梅"});
 
-  // The ending roll, 20 s in; then CANCEL ends it and the character viewer.
+  // The ending roll, 20 s in, over its first picture; then CANCEL ends it
+  // and the character viewer. "The End." shows on black: the scene holds
+  // nothing of the roll.
   plan.push_back(ReadUntil([&] { return heard("0:BGM222"); }));
   plan.push_back(IdleFor(20000));
   check(22, [&] { EXPECT_EQ(player.hashes.back(), kEndingRollAt20s); });
+  const Image black(sdk::graphic::BGR, kScreenWidth, kScreenHeight);
+  std::uint64_t theEnd = 0;
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
+  plan.push_back(Idle(2));
+  check(23, [&] {
+    EXPECT_EQ(HashOf(cImageScreen::Instance()->GetCurrent()), HashOf(black));
+    EXPECT_EQ(SceneHash(player.last), SceneHash(black));
+    theEnd = PageHash(player.last);
+  });
+
+  // Box 1 brings the map back: the hill again, and this time the roll is
+  // watched to its end (the clock a quarter second a turn). "The End." is
+  // the same picture.
+  LoadBoxAndPickPlace(plan, 1, 2);
+  plan.push_back(ReadUntil([&] { return sound.rolling; }));
+  plan.push_back([&]() -> std::optional<cScriptedWindow::frame_t> {
+    if (!sound.rolling) return std::nullopt;
+    clock.Advance(250);
+    return cScriptedWindow::frame_t{};
+  });
+  plan.push_back(ReadPastTheEnding([] { return Reading() && Begins(Newest(), "The End."); }));
+  plan.push_back(Idle(2));
+  check(24, [&] {
+    EXPECT_GE(sound.stopped - sound.started, 230000u) << "the roll was cut short";
+    EXPECT_EQ(HashOf(cImageScreen::Instance()->GetCurrent()), HashOf(black));
+    EXPECT_EQ(PageHash(player.last), theEnd);
+  });
 
   // The end offers the memories list, which cannot be closed while the stars'
   // memory is new: that one replays, the line after the list shows, and the
@@ -327,7 +393,7 @@ void PlayTheWholeGame() {
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "回忆就到这里"); }));
   plan.push_back(ReadUntil(InSystemScreen));
   plan.push_back(Idle(2));
-  check(23, [&] {
+  check(25, [&] {
     EXPECT_EQ(Value("$cleared"), 1);
     EXPECT_EQ(Value("@ev01"), 1);
     EXPECT_EQ(Value("@ev03"), 2);
@@ -337,16 +403,16 @@ void PlayTheWholeGame() {
   // title.
   plan.push_back(Click(TitleButton(2)));
   plan.push_back(Idle(2));
-  check(24, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
+  check(26, [&] { EXPECT_EQ(player.hashes.back(), kPicturesCleared); });
   plan.push_back(Click(kPicturesReturn));
   plan.push_back(Idle(2));
   plan.push_back(Click(TitleButton(3)));
   plan.push_back(Idle(2));
-  check(25, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
+  check(27, [&] { EXPECT_EQ(player.hashes.back(), kMusic); });
   plan.push_back(Click(kMusicReturn));
   plan.push_back(Idle(2));
   bool finished = false;
-  check(26, [&] {
+  check(28, [&] {
     EXPECT_TRUE(InSystemScreen());
     finished = true;
   });
