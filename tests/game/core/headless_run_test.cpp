@@ -249,8 +249,9 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
 
 // A running game that an error leaves with no script to run says why and
 // ends with status 1: a story script that cannot be read, loaded from the
-// start script, named with the line at fault. The story's natural end, also
-// a return from the last script, ends with status 0 and says nothing.
+// start script, named with the line at fault. The story's natural end, by
+// running out of the last script or by a return from it, ends with status 0,
+// says nothing and logs no failed line.
 TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
   const std::string load = "The script line _init [2] (.load story01) cannot be run.\n";
   const struct {
@@ -283,6 +284,12 @@ TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
     const std::string log = ReadFile(folder.Root() / "debug.txt");
     if (c.said.empty()) {
       EXPECT_EQ(said, "");
+      // The end is logged as the end, where the story ended, and not as a
+      // failed line.
+      EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos)
+          << log;
+      EXPECT_EQ(log.find("SCRIPT_CODE"), std::string::npos) << log;
+      EXPECT_EQ(log.find(reinterpret_cast<const char*>(u8"运行中止")), std::string::npos) << log;
     } else {
       EXPECT_EQ(said, c.said + "The log is " + (folder.Root() / "debug.txt").string() + ".\n");
       EXPECT_NE(log.find(c.said), std::string::npos) << log;
