@@ -299,10 +299,13 @@ TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
 }
 
 // An archive that cannot be mounted beside a game that runs: named once in
-// the log with its reason, and the game plays on without it.
+// the log with its reason, and the game plays on without it. The start-up
+// errors held back while the data folder's problems are told (here the
+// missing actor list) are logged once the game runs.
 TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
   ProgramFolder folder;
   ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  fs::remove(folder.Root() / "data" / "system" / "sys_actors.txt");
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", "?1\n");
   std::string junk(5120, '\0');
   for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 131 + i / 7);
@@ -314,6 +317,9 @@ TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
       "of this engine, or a damaged table))\n\tFILE_PATH: " + (folder.Root() / "data" / "patch.dat").string() + "\n\n";
   EXPECT_EQ(CountOf(log, record), 1u) << log;
   EXPECT_EQ(CountOf(log, "mount_error"), 1u) << log;
+  const std::string actors = reinterpret_cast<const char*>(u8"(数据  : system sys_actors.txt)");
+  EXPECT_EQ(CountOf(log, actors), 1u) << log;
+  EXPECT_LT(log.find("mount_error"), log.find(actors)) << log;
   EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), "");
 }
 
