@@ -40,12 +40,16 @@ bool IsArchiveName(const std::string& name) {
   return ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 't';
 }
 
-// Some file lies in `folder` or below it.
-bool HoldsAFile(const std::string& folder) {
+// Some loose file lies in the data folder or below it: any file but the
+// archives beside the sub-folders.
+bool HoldsALooseFile(const std::string& dataFolder) {
   std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(sdk::strings::ToFileSystemPath(folder), error), end;
-       !error && it != end; it.increment(error))
-    if (it->is_regular_file(error)) return true;
+  for (std::filesystem::recursive_directory_iterator it(sdk::strings::ToFileSystemPath(dataFolder), error), end;
+       !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    if (it.depth() == 0 && IsArchiveName(it->path().filename().string())) continue;
+    return true;
+  }
   return false;
 }
 
@@ -127,7 +131,7 @@ void cGameData::impl::Mount(const std::string& dataFolder) {
     if (!why.empty())
       DeferDataProblem("archive not mounted: " + why, path, "the archive " + path + " is not mounted: " + why);
   }
-  if (!anyArchive && !HoldsAFile(dataFolder)) {
+  if (!anyArchive && !HoldsALooseFile(dataFolder)) {
     const char* const kEmpty = "holds no archive (*.dat) and no loose files";
     DeferDataProblem(std::string("the data folder ") + kEmpty, dataFolder,
                      "the data folder " + dataFolder + " " + kEmpty);

@@ -4,10 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "debug/ErrorContext.h"
+#include "debug/LogStream.h"
 #include "script/ScriptExecutionImpl.h"
 #include "strings/Strings.h"
 
 namespace sdk::script {
+
+using sdk::debug::operator<<;
 
 namespace {
 
@@ -21,6 +25,18 @@ void PassLineOrBlock(ScriptInstance& frame) {
 }
 
 }  // namespace
+
+bool ScriptExecution::impl::CaseMatches(const std::string& expression, int value, const std::string& position) {
+  // A case that cannot be evaluated is logged at its own line and does not
+  // match: the scan goes on to the case that does.
+  try {
+    return sdk::debug::WithContext("SCRIPT_CASE", position,
+                                   [&] { return owner->Evaluate(expression.c_str()) == value; });
+  } catch (const std::exception& e) {
+    sdk::debug::log_stream() << e << std::endl;
+    return false;
+  }
+}
 
 bool ScriptExecution::impl::OnIf(const char* params) {
   const int value = owner->Evaluate(params);
@@ -47,13 +63,14 @@ bool ScriptExecution::impl::OnSwitch(const char* params) {
   Top().Next();
   for (;;) {
     if (!Top().IsValid()) throw std::runtime_error("区块搜寻错误（.switch）");
+    const std::string position = Top().GetPosition();
     const std::string line = Top().GetLine();
     Top().Next();
     if (line.empty()) continue;
     if (line[0] == '.') {
       std::string rest = line.substr(1);
       const std::string word = sdk::strings::CutToken(rest, "\t ");
-      if (word == "case" && owner->Evaluate(rest.c_str()) == value) return true;
+      if (word == "case" && CaseMatches(rest, value, position)) return true;
     } else if (line[0] == '{') {
       Top().SkipToBlockEnd();
     } else if (line[0] == '}') {

@@ -29,9 +29,13 @@
 //   LoadState(in)     replaces the call stack by the frames of a record
 //
 // Failures are exceptions; script_error "空数据" when the call stack is empty,
-// "終端" when the last script ran past its end, "读取失败" when a script could
-// not be loaded, "运行中止" for any failure inside a step (logged first); the
-// last two keep the error that caused them (script_error::cause).
+// "終端" when the last script ran past its end or returned (the story's
+// natural end, never wrapped), "读取失败" when a script could not be loaded,
+// "运行中止" for any other failure inside a step (logged first); the last two
+// keep the error that caused them (script_error::cause). A failed word
+// changes nothing but what its own line did: a "call" whose script or label
+// is not found pushes nothing, and a "case" whose expression cannot be
+// evaluated is logged at its own line and does not match.
 // Every error of a line, also one that its command logs itself, carries the
 // line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //

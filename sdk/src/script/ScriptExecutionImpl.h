@@ -42,6 +42,10 @@ public:
   bool OnElse(const char* params);
   bool OnSwitch(const char* params);
   bool OnCase(const char* params);
+  // Whether a case line's expression, at position ("name [n]"), equals
+  // value. One that cannot be evaluated is logged (context line
+  // "SCRIPT_CASE") and does not match.
+  bool CaseMatches(const std::string& expression, int value, const std::string& position);
   bool OnGoto(const char* params);
   bool OnLoad(const char* params);
   bool OnCall(const char* params);

@@ -25,13 +25,16 @@ bool ScriptExecution::impl::OnCall(const char* params) {
   // Neither a script nor a label would push a copy standing on this very
   // line, and the stack would grow by one frame per step.
   if (script.empty() && rest.empty()) throw std::runtime_error("不正确的参数（.call）");
+  // The new frame is made ready apart and pushed only once its label is
+  // found: a call that fails pushes nothing and the caller stays on its line.
+  stack_t called;
   if (!script.empty()) {
-    Push(script.c_str(), 0);
+    Push(called, script.c_str(), 0);
   } else {
-    ScriptInstance copy(Top());
-    stack.push_back(copy);
+    called.push_back(Top());
   }
-  if (!rest.empty()) Top().SkipToLabel(rest.c_str());
+  if (!rest.empty()) called.back().SkipToLabel(rest.c_str());
+  stack.push_back(called.back());
   return true;
 }
 

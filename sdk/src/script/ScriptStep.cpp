@@ -52,6 +52,9 @@ void ScriptExecution::impl::Steps(std::string line) {
       });
       if (stop) return;
     } catch (const std::exception& e) {
+      // A return from the last script is the story's natural end, which
+      // leaves as running out of the last script does: not as a failed line.
+      if (ended && stack.empty()) throw;
       sdk::debug::log_stream() << e;
       failed = here;
       script_error error("运行中止", position, line);

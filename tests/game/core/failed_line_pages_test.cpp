@@ -16,6 +16,7 @@
 #include "debug/LogStream.h"
 #include "mode/ModeBase.h"
 #include "scene/ImageCommand.h"
+#include "script/ScriptCommand.h"
 #include "sound/SoundCommand.h"
 #include "strings/Strings.h"
 
@@ -28,6 +29,14 @@ size_t CountInLog(const std::string& text) {
   size_t count = 0;
   for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
   return count;
+}
+
+// The log's last records.
+std::string LogTail() {
+  sdk::debug::log_stream().flush();
+  std::ifstream in("debug.txt", std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(in), {});
+  return log.substr(log.size() > 600 ? log.size() - 600 : 0);
 }
 
 // The voices and sounds asked for; a name holding "nothere" fails to load, as
@@ -66,6 +75,7 @@ protected:
     core.realStates = true;
     core.scripts["_init"] = script;
     core.scripts["scene"] = "in the scene\n";
+    core.scripts["sub"] = "? fl_n += 1\nSUB PAGE top\n\n#lbl\nSUB at label\n";
     core.ScriptExecution::Load("_init");
     core.Run();
     EXPECT_FALSE(core.IsRunning());
@@ -111,6 +121,57 @@ TEST_F(FailedLinePagesTest, PageIsShownWholeWithoutTheFailedLine) {
       EXPECT_EQ(read.sounds, expected.sounds);
       EXPECT_EQ(CountInLog(record), before + 1);
     }
+  }
+}
+
+// A call whose label is not found (in another script, in the same script)
+// and a case that cannot be evaluated (before, between and after the cases
+// that do not fail), each among text lines and followed by a change of the
+// counter: the pages are those of a straight play, the counter changes
+// once, the matching case runs, and the log names the line at fault.
+TEST_F(FailedLinePagesTest, FailedCallsAndCasesCostOnlyTheirLine) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  // Declared once per process: declarations outlive a test.
+  if (cGameParam::Instance()->TryEvaluate("fl_n", -12345) == -12345)
+    sdk::script::ScriptInvoker::Instance()->Invoke("data", "L970 fl_n");
+  const std::string head = "? fl_n = 0\n";
+  const std::string tail = "\n.if fl_n == 1\nn is 1\n.if fl_n == 2\nn is 2\n";
+  auto caseScript = [&](const std::vector<std::string>& cases) {
+    std::string text = head + "PAGE A\n.switch 2\n{\n";
+    for (const std::string& c : cases) text += c;
+    return text + "}\nAFTER switch\n" + tail;
+  };
+  const std::string one = ".case 1\n? fl_n += 10\ncase 1 body\n";
+  const std::string two = ".case 2\n? fl_n += 1\ncase 2 body\n";
+  const std::string bad = ".case zzz\n? fl_n += 100\ncase zzz body\n";
+  const struct {
+    const char* what;
+    std::string script;
+    std::vector<std::string> pages;  // the backlog's texts
+    std::string record;              // the log's record of the line at fault
+  } cases[] = {
+      {"call to a label missing in another script",
+       head + "PAGE A\n.call sub#nolabel\nAFTER call\n? fl_n += 1\n" + tail,
+       {"PAGE A\nAFTER call", "n is 1"}, "\tSCRIPT_LINE: _init [3]\n\tSCRIPT_CODE: .call sub#nolabel\n"},
+      {"call to a label missing in the same script",
+       head + "PAGE A\n.call #nolabel\nAFTER call\n? fl_n += 1\n" + tail,
+       {"PAGE A\nAFTER call", "n is 1"}, "\tSCRIPT_LINE: _init [3]\n\tSCRIPT_CODE: .call #nolabel\n"},
+      {"first case fails", caseScript({bad, one, two}), {"PAGE A", "case 2 body", "AFTER switch", "n is 1"},
+       "\tSCRIPT_CASE: _init [5]\n\tSCRIPT_LINE: _init [3]\n"},
+      {"middle case fails", caseScript({one, bad, two}), {"PAGE A", "case 2 body", "AFTER switch", "n is 1"},
+       "\tSCRIPT_CASE: _init [8]\n\tSCRIPT_LINE: _init [3]\n"},
+      {"last case, after the match", caseScript({one, two, bad}), {"PAGE A", "case 2 body", "AFTER switch", "n is 1"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = c.record.empty() ? 0 : CountInLog(c.record);
+    const read_t read = Read(c.script);
+    std::vector<std::string> pages;
+    for (const message_t& m : read.backlog) pages.push_back(m.text);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(cGameParam::Instance()->Evaluate("fl_n"), 1);
+    if (!c.record.empty()) EXPECT_EQ(CountInLog(c.record), before + 1) << LogTail();
   }
 }
 

@@ -249,8 +249,9 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
 
 // A running game that an error leaves with no script to run says why and
 // ends with status 1: a story script that cannot be read, loaded from the
-// start script, named with the line at fault. The story's natural end, also
-// a return from the last script, ends with status 0 and says nothing.
+// start script, named with the line at fault. The story's natural end, by
+// running out of the last script or by a return from it, ends with status 0,
+// says nothing and logs no failed line.
 TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
   const std::string load = "The script line _init [2] (.load story01) cannot be run.\n";
   const struct {
@@ -283,6 +284,12 @@ TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
     const std::string log = ReadFile(folder.Root() / "debug.txt");
     if (c.said.empty()) {
       EXPECT_EQ(said, "");
+      // The end is logged as the end, where the story ended, and not as a
+      // failed line.
+      EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"／終端)\n\tSCRIPT_LINE: story01 [")), std::string::npos)
+          << log;
+      EXPECT_EQ(log.find("SCRIPT_CODE"), std::string::npos) << log;
+      EXPECT_EQ(log.find(reinterpret_cast<const char*>(u8"运行中止")), std::string::npos) << log;
     } else {
       EXPECT_EQ(said, c.said + "The log is " + (folder.Root() / "debug.txt").string() + ".\n");
       EXPECT_NE(log.find(c.said), std::string::npos) << log;
@@ -292,10 +299,13 @@ TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
 }
 
 // An archive that cannot be mounted beside a game that runs: named once in
-// the log with its reason, and the game plays on without it.
+// the log with its reason, and the game plays on without it. The start-up
+// errors held back while the data folder's problems are told (here the
+// missing actor list) are logged once the game runs.
 TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
   ProgramFolder folder;
   ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+  fs::remove(folder.Root() / "data" / "system" / "sys_actors.txt");
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", "?1\n");
   std::string junk(5120, '\0');
   for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 131 + i / 7);
@@ -307,6 +317,9 @@ TEST(HeadlessRun, DamagedArchiveBesideAGoodGameIsNamedInTheLog) {
       "of this engine, or a damaged table))\n\tFILE_PATH: " + (folder.Root() / "data" / "patch.dat").string() + "\n\n";
   EXPECT_EQ(CountOf(log, record), 1u) << log;
   EXPECT_EQ(CountOf(log, "mount_error"), 1u) << log;
+  const std::string actors = reinterpret_cast<const char*>(u8"(数据  : system sys_actors.txt)");
+  EXPECT_EQ(CountOf(log, actors), 1u) << log;
+  EXPECT_LT(log.find("mount_error"), log.find(actors)) << log;
   EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), "");
 }
 

@@ -91,6 +91,37 @@ TEST(ScriptBranch, CaseExpressionsAfterTheMatchAreNotEvaluated) {
   EXPECT_EQ(engine.evaluations, (std::vector<std::string>{"1", "1"}));
 }
 
+// A case that cannot be evaluated, first, in the middle or last among the
+// cases: logged at its own line beside the switch's, it does not match, and
+// the scan goes on to the case that does; the step does not fail.
+TEST(ScriptBranch, ACaseThatCannotBeEvaluatedDoesNotMatch) {
+  struct case_t {
+    flow_case_t flow;
+    const char* caseLine;  // the failing case's position
+  };
+  const case_t cases[] = {
+      {{".switch 2 / { / .case w / X / .case 2 / Y / } / Z", {}, {"Y", "Z"}}, "main [3]"},
+      {{".switch 2 / { / .case 1 / X / .case w / Y / .case 2 / Z / } / W", {}, {"Z", "W"}}, "main [5]"},
+      {{".switch 2 / { / .case 2 / X / .case w / Y / } / Z", {}, {"X", "Z"}}, ""},
+      {{".switch 2 / { / .case 1 / X / .case w / Y / } / Z", {}, {"Z"}}, "main [5]"},
+  };
+  for (const auto& c : cases) {
+    Engine engine;
+    const size_t logStart = script_test::LogText().size();
+    EXPECT_EQ(RunScript(c.flow, engine), c.flow.ran) << c.flow.script;
+    const std::string log = script_test::LogText().substr(logStart);
+    if (*c.caseLine) {
+      EXPECT_TRUE(script_test::Logged(std::string("(undefined w)\n\tSCRIPT_CASE: ") + c.caseLine +
+                                          "\n\tSCRIPT_LINE: main [1]\n",
+                                      logStart))
+          << c.flow.script << "\n" << log;
+    } else {
+      EXPECT_EQ(log.find("undefined w"), std::string::npos) << log;  // after the match: never evaluated
+    }
+    EXPECT_EQ(log.find("\xD4\xCB\xD0\xD0\xD6\xD0\xD6\xB9"), std::string::npos) << log;  // no "运行中止"
+  }
+}
+
 TEST(ScriptBranch, Failures) {
   struct failure_case_t {
     const char* script;
@@ -104,7 +135,7 @@ TEST(ScriptBranch, Failures) {
       {".switch 1", u8"(需要区块（.switch）)", "main [2]"},
       {".case 1", u8"(找不到区块终端)", "main [1]"},
       {".if w / X", u8"(undefined w)", "main [1]"},
-      {".switch 1 / { / .case w / }", u8"(undefined w)", "main [4]"},
+      {".switch w / { / .case 1 / }", u8"(undefined w)", "main [1]"},
   };
   for (const auto& c : cases) {
     Engine engine;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,31 @@ TEST(ScriptInterpreter, ResumeGoesOnWithTheStepPastTheFailedLine) {
   EXPECT_EQ(engine.GetPosition(), "last [4]");
   EXPECT_THROW(engine.Run(), script_error);  // "終端": the end
   EXPECT_TRUE(engine.HasEnded());
+}
+
+// A command that re-entered the interpreter (a restored save, a replay) and
+// then failed leaves no step to go on with, even where the new stack has the
+// depth, script and line of the old one: the next step starts afresh there.
+TEST(ScriptInterpreter, NoResumeAfterACommandThatReEnteredAndFailed) {
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines(".hook / next /  / later");
+  engine.Load("main");
+  sdk::stream::buffer_io record;  // main on its second line, where the hook leaves it
+  engine.Next();
+  engine.SaveState(record);
+  ASSERT_TRUE(engine.Back());
+  rec.onHook = [&](const char*) {
+    record.SetPos(0);
+    engine.LoadState(record);
+    throw std::runtime_error("after the restore");
+  };
+  EXPECT_EQ(ScriptErrorOf([&] { engine.Run(); }).SCRIPT_CODE, ".hook");
+  EXPECT_EQ(engine.GetPosition(), "main [2]");
+  EXPECT_FALSE(engine.CanResume());
+  EXPECT_EQ(ErrorOf([&] { engine.Resume(); }), "ScriptExecution::impl::Resume");
+  engine.Run();
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"3:", "next"}));
 }
 
 TEST(ScriptInterpreter, ControlWordsAreExactLowerCase) {

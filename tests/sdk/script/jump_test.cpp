@@ -131,13 +131,13 @@ TEST_F(ScriptJump, Failures) {
       {".goto #missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: A#missing\n", {"A [5]"}, true},
       {".load missing", u8"(no script missing)", {}, false},
       {".call missing", u8"(no script missing)", {"A [5]"}, true},
-      {".call B#missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: B#missing\n", {"A [5]", "B [1]"}, false},
-      {".call #missing", u8"(找不到阶层)", {"A [5]", "A [5]"}, false},
-      {".call Empty#L", u8"(ScriptInstance::SkipToLabel:90)", {"A [5]", "Empty [1]"}, false},
+      // A call whose label is not found pushes nothing.
+      {".call B#missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: B#missing\n", {"A [5]"}, true},
+      {".call #missing", u8"(找不到阶层)\n\tSCRIPT_LABEL: A#missing\n", {"A [5]"}, true},
+      {".call Empty#L", u8"(ScriptInstance::SkipToLabel:90)", {"A [5]"}, true},
       {".call", u8"(不正确的参数（.call）)", {"A [5]"}, true},
       {".call #", u8"(不正确的参数（.call）)", {"A [5]"}, true},
       {".return 1", u8"(不正确的参数（.return）)", {"A [5]"}, true},
-      {".return", u8"／終端)", {}, false},
   };
   engine.scripts["Empty"] = "";
   for (const auto& c : cases) {
@@ -154,15 +154,29 @@ TEST_F(ScriptJump, Failures) {
     EXPECT_EQ(Stack(engine), c.after) << c.word;
     EXPECT_TRUE(script_test::Logged(c.logged, logStart)) << c.word;
     EXPECT_EQ(engine.CanResume(), c.resumes) << c.word;
-    // An empty stack is the scripts' end only after a return from the last.
-    EXPECT_EQ(engine.HasEnded(), std::string(c.word) == ".return") << c.word;
+    // An empty stack after a failed load is no end of the scripts.
+    EXPECT_FALSE(engine.HasEnded()) << c.word;
   }
 }
 
-TEST_F(ScriptJump, ReturnFromTheBottomFrameEndsTheRunLoop) {
+// A return from the last script is the story's natural end: it leaves the
+// step as the scripts' end ("終端", naming the return line), as running out
+// of the last script does, and not as a failed line.
+TEST_F(ScriptJump, ReturnFromTheBottomFrameEndsTheScripts) {
   Start(".return");
-  EXPECT_THROW(engine.Run(), sdk::script::script_error);
+  const size_t logStart = script_test::LogText().size();
+  try {
+    engine.Run();
+    ADD_FAILURE() << "no end";
+  } catch (const sdk::script::script_error& e) {
+    EXPECT_STREQ(e.what(), ScriptMessage("終端").c_str());
+    EXPECT_EQ(e.SCRIPT_LINE, "A [5]");
+    EXPECT_EQ(e.SCRIPT_CODE, "");
+  }
   EXPECT_FALSE(engine.IsRunning());
+  EXPECT_TRUE(engine.HasEnded());
+  EXPECT_FALSE(engine.CanResume());
+  EXPECT_EQ(script_test::LogText().size(), logStart);  // the step logged nothing
   EXPECT_EQ(script_test::ErrorOf([&] { engine.Next(); }), ScriptMessage("空数据"));
 }
 
