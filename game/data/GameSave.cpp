@@ -96,6 +96,8 @@ std::string cGameSave::impl::QuickPath(int n) const {
 
 void cGameSave::impl::Snapshot() {
   cServiceLinks& links = cServiceLinks::Instance();
+  ClearBuffer(paramSnapshot_);
+  cGameParam::Instance()->Save(paramSnapshot_);
   ClearBuffer(scriptSnapshot_);
   if (links.saveScript) links.saveScript(scriptSnapshot_);
   ClearBuffer(imageSnapshot_);
@@ -166,7 +168,11 @@ void cGameSave::impl::BuildBlocks(save_blocks_t& blocks) {
   cSaveData info;
   info.Create();
   info.Save(blocks[BLOCK_INFO]);
-  cGameParam::Instance()->Save(blocks[BLOCK_PARAM]);
+  // The variables record is never empty once a snapshot was taken.
+  if (paramSnapshot_.bytes.empty())
+    cGameParam::Instance()->Save(blocks[BLOCK_PARAM]);
+  else
+    blocks[BLOCK_PARAM].bytes = paramSnapshot_.bytes;
   blocks[BLOCK_SCRIPT].bytes = scriptSnapshot_.bytes;
   blocks[BLOCK_IMAGE].bytes = imageSnapshot_.bytes;
   cSoundAction::Instance()->Save(blocks[BLOCK_SOUND]);
@@ -235,8 +241,10 @@ void cGameSave::impl::Restore(save_blocks_t& blocks) {
   if (links.loadScript) links.loadScript(blocks[BLOCK_SCRIPT]);
   applyParam();
   if (applyImage) applyImage();
+  paramSnapshot_.bytes.swap(blocks[BLOCK_PARAM].bytes);
   scriptSnapshot_.bytes.swap(blocks[BLOCK_SCRIPT].bytes);
   imageSnapshot_.bytes.swap(blocks[BLOCK_IMAGE].bytes);
+  paramSnapshot_.SetPos(0);
   scriptSnapshot_.SetPos(0);
   imageSnapshot_.SetPos(0);
   // A sound that cannot be restarted leaves its channel silent.

@@ -9,13 +9,19 @@ class cSaveData;
 //   the save tag "SaveData:KestraKestra" (length byte 21 + 21 bytes)
 //   six blocks, each after its byte length as u32 big-endian:
 //     1 "SaveInfo" (cSaveData)        taken when saving, never applied
-//     2 "ParamData" (cGameParam)      taken when saving
+//     2 "ParamData" (cGameParam)      the turn's snapshot (bank L, chapter)
 //     3 "ScriptData" (cGameCore)      the turn's snapshot
 //     4 "ImageData" (cImageView)      the turn's snapshot
 //     5 "SoundData" (cSoundAction)    taken when saving
 //     6 "LogData" (cLogData)          taken when saving
 //   the save tag again
 // so a file is 68 bytes plus its blocks.
+//
+// A load resumes at the start of the turn the save was made in: the turn's
+// lines run again over the variables and the scene as they stood before
+// them, so what they change counts once. Sounds are as they played when
+// saving; the turn's looping sounds are found playing and go on, and
+// one-shot sounds are not saved, so each sound of the turn plays once.
 //
 // The base files, rewritten as a whole by SaveBase and read by LoadBase, each
 // hold the save tag, the owner's record, and the tag again:
@@ -46,8 +52,9 @@ public:
   // Tests: the object Instance returns from now on; null restores the real one.
   static void Install(cGameSave* save);
 
-  // Replaces the records of the current turn (interpreter and image view),
-  // taken at the start of every turn of the run loop.
+  // Replaces the records of the current turn (variables, interpreter and
+  // image view), taken at the start of every turn of the run loop. Before the
+  // first snapshot a save takes the variables as they are.
   virtual void Snapshot() = 0;
   // SaveData of slot 0..99 ("data%02d.dat").
   virtual void Save(int slot) = 0;

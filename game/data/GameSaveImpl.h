@@ -44,7 +44,9 @@ public:
   std::string DataPath(int slot) const;   // <folder>/data%02d.dat
   std::string QuickPath(int n) const;     // <folder>/qdata%1d.dat
 
-  // The records of the current turn, as Snapshot took them.
+  // The records of the current turn, as Snapshot took them (or a load
+  // brought them); the variables record is empty before the first.
+  sdk::stream::buffer_io& ParamSnapshot() { return paramSnapshot_; }
   sdk::stream::buffer_io& ScriptSnapshot() { return scriptSnapshot_; }
   sdk::stream::buffer_io& ImageSnapshot() { return imageSnapshot_; }
 
@@ -94,7 +96,8 @@ private:
   // "qdata1.dat"; nothing when there is no "qdata0.dat" or "qdata1.dat"
   // holds the same bytes already.
   void MoveQuickSavesDown();
-  // The blocks of the running game, the snapshot blocks as last taken.
+  // The blocks of the running game, the snapshot blocks as last taken (the
+  // variables as they are when no snapshot was taken yet).
   void BuildBlocks(save_blocks_t& blocks);
   void WriteSaveFile(const std::string& path, const std::function<void()>& beforeReplace);
 
@@ -102,6 +105,7 @@ private:
   std::string readedPath_;
   std::string staticPath_;
   std::string configPath_;
+  sdk::stream::buffer_io paramSnapshot_;
   sdk::stream::buffer_io scriptSnapshot_;
   sdk::stream::buffer_io imageSnapshot_;
 };

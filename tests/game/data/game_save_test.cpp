@@ -344,6 +344,17 @@ std::vector<std::string> BlocksOf(const std::string& file) {
   return blocks;
 }
 
+// A save file of these blocks, written apart from the code under test.
+std::string FileOf(const std::vector<std::string>& blocks) {
+  std::string file = kTag;
+  for (const std::string& block : blocks) {
+    const uint32_t n = static_cast<uint32_t>(block.size());
+    file += {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    file += block;
+  }
+  return file + kTag;
+}
+
 // A save folder and a data folder with the two tables; the variables, chapter,
 // backlog, scene and links as they were are put back afterwards. The
 // interpreter is a stand-in: its record is 300 bytes of the letter S, and a
@@ -497,13 +508,7 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
   auto withBlock = [&](int index, const std::string& block) {
     std::vector<std::string> b = blocks;
     b[static_cast<size_t>(index)] = block;
-    std::string file = kTag;
-    for (const std::string& x : b) {
-      const uint32_t n = static_cast<uint32_t>(x.size());
-      file += {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-      file += x;
-    }
-    return file + kTag;
+    return FileOf(b);
   };
   std::string image;
   {
@@ -544,6 +549,7 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
   save.Snapshot();
   const std::string state = State();
   const std::string snapshot = Bytes(save.ImageSnapshot());
+  const std::string paramSnapshot = Bytes(save.ParamSnapshot());
   for (const case_t& c : all) {
     SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.file.size()));
     WriteFile(path, c.file);
@@ -557,6 +563,7 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
     }
     EXPECT_TRUE(State() == state);
     EXPECT_EQ(Bytes(save.ImageSnapshot()), snapshot);
+    EXPECT_EQ(Bytes(save.ParamSnapshot()), paramSnapshot);
     EXPECT_EQ(sound_.calls, "");
     EXPECT_EQ(loadedScript_, "");
   }
@@ -582,12 +589,14 @@ TEST_F(SaveFileTest, DamagedFileChangesNothing) {
 
 TEST_F(SaveFileTest, QuickSavesRotateOnlyAfterTheNewOneIsComplete) {
   cGameSave::impl save(folder_.string());
-  save.Snapshot();
+  // Each save is made in a turn that began in its state.
   Play(1);
+  save.Snapshot();
   save.QuickSave();
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"qdata0.dat"}));
   for (int n = 2; n <= 4; ++n) {
     Play(n);
+    save.Snapshot();
     save.QuickSave();
   }
   auto chapters = [&] {
@@ -633,9 +642,10 @@ TEST_F(SaveFileTest, QuickSavesRotateOnlyAfterTheNewOneIsComplete) {
 // or never begun.
 TEST_F(SaveFileTest, QuickSavesSurviveAKillAfterEveryStep) {
   cGameSave::impl save(folder_.string());
-  save.Snapshot();
+  // Each save is made in a turn that began in its state.
   for (int n = 1; n <= 3; ++n) {
     Play(n);
+    save.Snapshot();
     save.QuickSave();
   }
   const fs::path before = root_ / "before";
@@ -653,6 +663,7 @@ TEST_F(SaveFileTest, QuickSavesSurviveAKillAfterEveryStep) {
   for (int step = 1; step < 100; ++step) {
     SCOPED_TRACE("killed after step " + std::to_string(step));
     Play(4);
+    save.Snapshot();
     fs::remove_all(folder_);
     fs::copy(before, folder_);
     const pid_t child = ::fork();
@@ -755,6 +766,85 @@ TEST_F(SaveFileTest, BacklogKeepsTheNewestPageUnlessTheLoadShowsItAgain) {
   EXPECT_EQ(BlocksOf(ReadFile(folder_ / "data03.dat")).at(5), page1);
   save.Load(1);
   EXPECT_EQ(cLogData::Instance()->Count(), 0);
+}
+
+// The variables block of a save is the turn's snapshot: bank L (4000 bytes,
+// sf_walks in slot 990 at 10 + 990 * 4) and the chapter as they stood when
+// the turn began, not as its lines left them. Before any snapshot a save
+// takes them as they are. A load makes the loaded record the snapshot.
+TEST_F(SaveFileTest, VariablesBlockIsTheTurnsSnapshot) {
+  auto expected = [](char walks, const std::string& chapter) {
+    std::string block = "\x09ParamData" + std::string(4000, '\0') + char(chapter.size()) + chapter;
+    block[10 + 990 * 4] = walks;
+    return block;
+  };
+  auto paramBlock = [this](const char* name) {
+    std::string block = BlocksOf(ReadFile(folder_ / name)).at(1);
+    if (block.size() > 14) block.replace(10, 4, 4, '\0');  // RESULT: what earlier tests left
+    return block;
+  };
+  cGameSave::impl save(folder_.string());
+  Play(2);
+  save.Save(1);  // no snapshot yet
+  Play(3);
+  save.Snapshot();
+  Play(4);  // the turn's lines
+  save.Save(2);
+  EXPECT_TRUE(paramBlock("data01.dat") == expected(2, "chapter 2"));
+  EXPECT_TRUE(paramBlock("data02.dat") == expected(3, "chapter 3"));
+  cSaveData info;
+  ASSERT_TRUE(save.GetSaveInfo(2, info));
+  EXPECT_EQ(info.chapter, "chapter 4");  // the slot shows the game as it was saved
+
+  Play(5);
+  save.Snapshot();
+  save.Load(2);
+  EXPECT_EQ(Value("sf_walks"), 3);
+  EXPECT_STREQ(cGameParam::Instance()->GetChapter(), "chapter 3");
+  Play(6);  // the resumed turn's lines
+  save.Save(3);
+  EXPECT_TRUE(paramBlock("data03.dat") == expected(3, "chapter 3"));
+}
+
+// A file of the same layout written before the variables came from the
+// snapshot, built here byte by byte, loads whole; its records are then the
+// snapshot that a save straight after writes again.
+TEST_F(SaveFileTest, AFileWrittenBeforeStillLoads) {
+  std::string param = "\x09ParamData" + std::string(4000, '\0') + "\x0Bold chapter";
+  param[10 + 990 * 4] = 7;
+  std::string image = "\x09ImageData" + std::string(1, '\0');
+  for (int layer = 0; layer < 20; ++layer)
+    image += layer == 0 ? std::string("\x07sf_room\x05\0\0\0\0\0\0\0", 16) : std::string(9, '\0');
+  const std::string log = std::string("\x07LogData\x01\0\0\0", 12) + std::string("\x03mei\0\0\x08old page", 15);
+  cSaveData created;
+  created.Create();
+  sdk::stream::buffer_io infoBlock;
+  created.Save(infoBlock);
+  const std::vector<std::string> blocks = {Bytes(infoBlock), param, std::string(300, 'S'), image,
+                                           SoundRecorder::Record(), log};
+  fs::create_directories(folder_);
+  WriteFile(folder_ / "data01.dat", FileOf(blocks));
+
+  cGameSave::impl save(folder_.string());
+  Play(2);
+  save.Snapshot();
+  ASSERT_NO_THROW(save.Load(1));
+  EXPECT_EQ(Value("sf_walks"), 7);
+  EXPECT_STREQ(cGameParam::Instance()->GetChapter(), "old chapter");
+  EXPECT_EQ(loadedScript_, std::string(300, 'S'));
+  EXPECT_EQ(sound_.calls, "stop load ");
+  sdk::stream::buffer_io scene;
+  cImageView::Instance()->Save(scene);
+  EXPECT_EQ(Bytes(scene), image);
+  ASSERT_EQ(cLogData::Instance()->Count(), 1);
+  message_t entry;
+  cLogData::Instance()->Get(0, entry);
+  EXPECT_EQ(entry.text, "old page");
+
+  save.Save(2);
+  const std::vector<std::string> again = BlocksOf(ReadFile(folder_ / "data02.dat"));
+  ASSERT_EQ(again.size(), 6u);
+  for (size_t i = 1; i < 6; ++i) EXPECT_TRUE(again[i] == blocks[i]) << "block " << i + 1;
 }
 
 TEST_F(SaveFileTest, LatestSlotAndSlotInformation) {

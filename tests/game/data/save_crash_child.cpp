@@ -3,8 +3,8 @@
 //   save_crash_child <save folder> <data folder> <slots>
 // Each request on standard input is a first number n (four bytes); the
 // answer on standard output is the saver's process id, negated. The saver
-// saves in a loop: save n sets RESULT to n, writes slot n % slots and then
-// reports n (four bytes) on standard output.
+// saves in a loop: save n sets RESULT to n, takes the turn's snapshot, writes
+// slot n % slots and then reports n (four bytes) on standard output.
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       if (::read(ready[0], &byte, 1) < 0) ::_exit(1);
       for (int n = first;; ++n) {
         cGameParam::Instance()->Set("RESULT", n);
+        save.Snapshot();
         save.Save(n % slots);
         if (::write(1, &n, sizeof n) != sizeof n) ::_exit(1);
       }

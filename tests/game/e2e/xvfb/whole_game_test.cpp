@@ -284,8 +284,11 @@ void PlayTheWholeGame() {
   plan.push_back(Click(SaveBoxCentre(0)));
   plan.push_back(Idle(2));
   check(10, [&] { EXPECT_TRUE(Story() == saved) << Newest(); });
+  // The quick-saved page's turn runs again from its start, its keyword and
+  // memory notices first, as they came the first time.
   plan.push_back(Send({eKeyCode(KEY_F1 + 9)}));
   plan.push_back(Idle(2));
+  plan.push_back(ReadUntil([&] { return Reading() && Newest() == quick.newest; }));
   check(11, [&] { EXPECT_TRUE(Story() == quick) << Newest(); });
 
   // The clues scene announces two keywords and a memory; in the mini game the
