@@ -181,10 +181,36 @@ void PlayKeywordsAndMemories() {
   }));
   plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）这封信"); }));
   plan.push_back(ReadUntil([] { return Reading() && !Begins(Newest(), "（回忆）这封信"); }));
-  bool finished = false;
   plan.push_back(Do([&] {
     stage = 6;
     EXPECT_TRUE(Begins(Newest(), "夜晚的公园很安静")) << Newest();
+    EXPECT_EQ(Value("stars"), 3);
+  }));
+
+  // The night page counts the stars between its lines. Quick saved and
+  // loaded there twice, it runs again from its start each time: the count
+  // stays three, Ken sees three stars, and the page is in the backlog once.
+  for (int i = 0; i < 2; ++i) {
+    plan.push_back(Send({static_cast<eKeyCode>(KEY_F1 + 8)}));
+    plan.push_back(Idle(2));
+    plan.push_back(Send({static_cast<eKeyCode>(KEY_F1 + 9)}));
+    plan.push_back(Idle(2));
+    plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "夜晚的公园很安静"); }));
+  }
+  plan.push_back(ReadUntil([] { return Reading() && Begins(Newest(), "（回忆）第一次来到这座城市"); }));
+  bool finished = false;
+  plan.push_back(Do([&] {
+    stage = 7;
+    EXPECT_EQ(Value("stars"), 3);
+    int night = 0, three = 0;
+    for (int i = 0; i < cLogData::Instance()->Count(); ++i) {
+      message_t m;
+      cLogData::Instance()->Get(i, m);
+      night += Begins(m.text, "夜晚的公园很安静");
+      three += Begins(m.text, "你看，那边有三颗特别亮的星星");
+    }
+    EXPECT_EQ(night, 1);
+    EXPECT_EQ(three, 1);
     finished = true;
   }));
 
