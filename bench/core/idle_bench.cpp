@@ -45,6 +45,7 @@ public:
     real_->Present(frame);
   }
   bool Pump() override { return real_->Pump(); }
+  bool PumpIdle() override { return real_->PumpIdle(); }
   eKeyCode GetInput() override { return real_->GetInput(); }
   int GetMouseX() override { return real_->GetMouseX(); }
   int GetMouseY() override { return real_->GetMouseY(); }

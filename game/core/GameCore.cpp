@@ -1,5 +1,6 @@
 #include "core/GameCoreImpl.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "data/SafeName.h"
 #include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
+#include "debug/RepeatFilter.h"
 #include "mode/MainMode.h"
 #include "mode/ModeBase.h"
 #include "mode/SelectMode.h"
@@ -161,6 +163,9 @@ void cGameCore::impl::Step() {
 }
 
 void cGameCore::impl::Run() {
+  // A record repeated while the player gives no input is written once and
+  // counted (a script that loops over a failing line).
+  const sdk::debug::repeat_scope repeats;
   LoadBase();
   // The closing save runs on every way out of the loop, also when an error
   // leaves it. It is armed only once the base files were read, so a failed
@@ -182,6 +187,7 @@ void cGameCore::impl::Run() {
   std::string cause = "no script is left to run", line;
   while (IsRunning() && cModeBase::ClearBreak()) {
     const std::string start = GetPosition();
+    const uint32_t pumps = cModeBase::PumpCount(), inputs = cModeBase::InputCount();
     try {
       Turn();
     } catch (const std::exception& e) {
@@ -195,6 +201,11 @@ void cGameCore::impl::Run() {
         Explain(e, cause, line);
       }
     }
+    // A turn that showed nothing still answers the window, so that its close
+    // button and the quit signals end a script that loops without a page.
+    if (cModeBase::PumpCount() == pumps) cModeBase::PumpBetweenTurns();
+    // The player's input ends the repeats: a page seen again logs again.
+    if (cModeBase::InputCount() != inputs) sdk::debug::ForgetRepeats();
   }
   if (!IsRunning() && !HasEnded()) throw game_stopped(cause, line);
 }

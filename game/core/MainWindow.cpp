@@ -25,6 +25,7 @@ namespace {
 
 cMainWindow* g_installed = nullptr;       // a test window, when one is installed
 sdk::gui::WindowHandle g_handle = nullptr;  // the real window's handle
+bool g_built = false;                       // the real window was built
 
 // The cursor state last set; the system's own counter moves at most one step.
 bool g_cursorShown = true;
@@ -64,7 +65,10 @@ bool TakeRaiseRequest() {
 // base that presents frames and switches full screen.
 class cMainWindow::impl : public cMainWindow, public sdk::directx::GameWindow {
 public:
-  impl() { Open(); }
+  impl() {
+    Open();
+    g_built = true;
+  }
 
   // Creates and shows the window.
   void Open() {
@@ -104,10 +108,7 @@ public:
   bool Pump() override {
     input_ = KEY_NONE;
     SleepMs(1);
-    // The system asked the program to end: as a quit question answered yes.
-    if (sdk::gui::QuitSignalled() && m_handle) Quit();
-    if (TakeRaiseRequest()) Raise();
-    if (!sdk::gui::PumpMessages()) return false;
+    if (!Answer()) return false;
     if (idle_.Elapsed() > 3000 && Config.hideCursor && active_) ShowMouseCursor(false);
     if (eKeyCode code = PollJoystick(ReadJoystick(), latch_)) input_ = code;
     int gx = 0, gy = 0, wx = 0, wy = 0;
@@ -117,6 +118,12 @@ public:
     mouseX_ = pointer.x;
     mouseY_ = pointer.y;
     return true;
+  }
+
+  bool PumpIdle() override {
+    const bool running = Answer();
+    input_ = KEY_NONE;  // no screen is there to take it
+    return running;
   }
 
   eKeyCode GetInput() override { return active_ ? input_ : KEY_NONE; }
@@ -208,6 +215,15 @@ private:
     GameWindow::Present(frame);
   }
 
+  // The quit signals, a later start's raise request and the queued events;
+  // false once the quit message was taken.
+  bool Answer() {
+    // The system asked the program to end: as a quit question answered yes.
+    if (sdk::gui::QuitSignalled() && m_handle) Quit();
+    if (TakeRaiseRequest()) Raise();
+    return sdk::gui::PumpMessages();
+  }
+
   // Ends the program's loops: the window is destroyed and the quit message
   // posted.
   void Quit() {
@@ -240,6 +256,11 @@ cMainWindow::impl& RealWindow() {
 cMainWindow* cMainWindow::Instance() {
   if (g_installed) return g_installed;
   return &RealWindow();
+}
+
+cMainWindow* cMainWindow::Existing() {
+  if (g_installed) return g_installed;
+  return g_built ? &RealWindow() : nullptr;
 }
 
 void cMainWindow::Install(cMainWindow* window) { g_installed = window; }

@@ -6,7 +6,8 @@
 
 // The game's one window and the source of all player input. Every screen loop
 // reaches it through the screen framework: Pump and GetInput once per input
-// step, Present to show a frame, the pointer for hit tests.
+// step, Present to show a frame, the pointer for hit tests. Between loop
+// turns that show nothing the game core answers it through PumpIdle.
 class cMainWindow {
 public:
   // Shows the frame (the 800x600 screen image); nothing for an empty image.
@@ -16,6 +17,10 @@ public:
   virtual void PresentMovie(const sdk::directx::MovieFrame& frame) { Present(frame.ToImage()); }
   // One pass over the queued events. False once the quit message was taken.
   virtual bool Pump() = 0;
+  // One pass that answers the window system and the quit signals but takes
+  // no input (a key or click taken is dropped): for turns of the game that
+  // run no screen loop. False once the quit message was taken.
+  virtual bool PumpIdle() = 0;
   // The input code of this frame while the window is active, else 0.
   virtual eKeyCode GetInput() = 0;
   // The pointer in frame coordinates (the 800x600 screen image, wherever
@@ -39,6 +44,9 @@ public:
   // The window in use, built and shown on the first call unless another
   // implementation was installed.
   static cMainWindow* Instance();
+  // The window in use if there is one: the installed one, else the real one
+  // once built (also after it was closed); null otherwise. Builds nothing.
+  static cMainWindow* Existing();
   // Installs another implementation (a test window); null goes back to the
   // real one. Not owned.
   static void Install(cMainWindow* window);

@@ -48,10 +48,7 @@ bool cScriptedWindow::Pump() {
   ++pumps_;
   input_ = KEY_NONE;
   SleepMs(1);
-  if (quitPending_) {
-    quitPending_ = false;
-    return false;
-  }
+  if (TakeQuit()) return false;
   if (script_.empty()) {
     if (quitWhenDone_) return false;
     ctrl_ = false;
@@ -64,6 +61,17 @@ bool cScriptedWindow::Pump() {
   if (frame.y >= 0) y_ = frame.y;
   ctrl_ = frame.ctrl;
   return true;
+}
+
+bool cScriptedWindow::PumpIdle() {
+  ++idlePumps_;
+  return !TakeQuit();
+}
+
+bool cScriptedWindow::TakeQuit() {
+  const bool pending = quitPending_;
+  quitPending_ = false;
+  return pending;
 }
 
 void cScriptedWindow::SetMousePos(int x, int y) {

@@ -20,7 +20,8 @@
 // When the script is used up, Pump reports the quit message (QuitWhenDone,
 // the default) or goes on with empty frames. PostClose asks the yes/no
 // question (AskYesNo) unless Config noQuitConfirm is set; yes makes the next
-// Pump report the quit message. While no other window holds the sound
+// Pump or PumpIdle report the quit message, as does Close. PumpIdle takes
+// no scripted frame. While no other window holds the sound
 // device, the scripted window holds it, so sounds play and end.
 class cScriptedWindow : public cMainWindow {
 public:
@@ -48,6 +49,7 @@ public:
   // differs from the frame shown before (cFrameGate).
   size_t ShownCount() const { return shown_; }
   size_t PumpCount() const { return pumps_; }
+  size_t IdlePumpCount() const { return idlePumps_; }
   size_t Remaining() const { return script_.size(); }
   int CloseCount() const { return closes_; }
   int ScreenModeCount() const { return screenModes_; }
@@ -56,6 +58,7 @@ public:
 
   void Present(const sdk::graphic::Image& frame) override;
   bool Pump() override;
+  bool PumpIdle() override;
   eKeyCode GetInput() override { return input_; }
   int GetMouseX() override { return x_; }
   int GetMouseY() override { return y_; }
@@ -66,6 +69,9 @@ public:
   void PostClose() override;
 
 private:
+  // True once, after Close or a confirmed PostClose.
+  bool TakeQuit();
+
   cMainWindow* previous_;
   std::deque<frame_t> script_;
   std::vector<sdk::graphic::Image> frames_;
@@ -80,6 +86,7 @@ private:
   size_t shown_ = 0;
   cFrameGate gate_;
   size_t pumps_ = 0;
+  size_t idlePumps_ = 0;
   int closes_ = 0;
   int screenModes_ = 0;
   bool boundSound_ = false;  // this window took the sound device

@@ -16,6 +16,15 @@ namespace {
 
 bool g_break = false;    // mode-break flag
 bool g_running = true;   // application-running flag; cleared by the quit message
+uint32_t g_pumps = 0;    // input steps that pumped the window
+uint32_t g_inputs = 0;   // of those, the ones that took a key or click
+bool g_pumped = false;   // the window was pumped at g_pumpedAt (ms)
+uint32_t g_pumpedAt = 0;
+
+void NotePump() {
+  g_pumped = true;
+  g_pumpedAt = GetTickMs();
+}
 
 }  // namespace
 
@@ -111,13 +120,16 @@ bool cModeBase::Update() {
   SleepMs(1);
   if (g_break || !g_running) return false;
   cMainWindow* window = cMainWindow::Instance();
+  NotePump();
   if (!window->Pump()) {
     g_running = false;
     return false;
   }
+  ++g_pumps;
   cSoundAction::Instance()->UpdateDuck();
   self.focus = self.active ? self.HitTest() : 0;
   const eKeyCode key = window->GetInput();
+  if (key != KEY_NONE) ++g_inputs;
   if (key == KEY_LBUTTON_DOWN && self.focus != 0) {
     self.command = self.focus;
     return true;
@@ -172,6 +184,19 @@ bool cModeBase::ClearBreak() {
 void cModeBase::ResetFlags() {
   g_break = false;
   g_running = true;
+  g_pumped = false;
+}
+
+uint32_t cModeBase::PumpCount() { return g_pumps; }
+
+uint32_t cModeBase::InputCount() { return g_inputs; }
+
+void cModeBase::PumpBetweenTurns() {
+  cMainWindow* window = cMainWindow::Existing();
+  if (!window || !g_running) return;
+  if (g_pumped && GetTickMs() - g_pumpedAt < kTurnPumpGapMs) return;
+  NotePump();
+  if (!window->PumpIdle()) g_running = false;
 }
 
 void cModeBase::SetSpotImage(eState state, const sdk::graphic::Image& image, int x, int y,

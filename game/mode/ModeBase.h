@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/KeyCode.h"
 #include "graphic/Image.h"
 #include "smart_ptr.h"
@@ -18,6 +20,10 @@
 // Update returns false at once after BreakAll (until the game core lowers the
 // flag) and for the rest of the run after the quit message; the screen then
 // leaves without acting.
+//
+// Between loop turns that ran no input step (a script that loops without
+// showing a page) the game core calls PumpBetweenTurns, so that the window
+// still answers its close button and the quit signals.
 //
 // Spot numbers: 1..21 are system commands (shortcut buttons, 14 NEXT,
 // 15 BACK, 16 CANCEL), a screen's own items start at 22; 0 is no spot.
@@ -62,8 +68,22 @@ public:
   // Lowers the mode-break flag; false once the application has been asked
   // to quit.
   static bool ClearBreak();
-  // Tests only: lowers the break flag and raises the running flag again.
+  // Tests only: lowers the break flag and raises the running flag again, and
+  // forgets when the window was last pumped.
   static void ResetFlags();
+
+  // Input steps that pumped the window, and those of them that took a key or
+  // click, since the program started (both wrap).
+  static uint32_t PumpCount();
+  static uint32_t InputCount();
+  // The least time between a pump of the window and one of PumpBetweenTurns.
+  static constexpr uint32_t kTurnPumpGapMs = 20;
+  // Answers the window once (cMainWindow::PumpIdle), unless the last pump,
+  // of an input step or of this, is less than kTurnPumpGapMs ago (by the
+  // game's clock), the quit message was taken, or there is no window. The
+  // quit message taken here ends the run as in Update: ClearBreak then
+  // returns false.
+  static void PumpBetweenTurns();
 
   // Spots. SetSpotImage stores one state image of a spot at (x, y), sharing
   // its pixels, and makes the spot enabled and visible. EnableSpot and

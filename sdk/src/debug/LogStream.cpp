@@ -15,6 +15,7 @@
 #include "debug/ErrorBase.h"
 #include "debug/ErrorContext.h"
 #include "debug/LogSink.h"
+#include "debug/RepeatFilter.h"
 #include "strings/CodePage.h"
 
 namespace sdk::debug {
@@ -83,9 +84,18 @@ class buf_t : public std::stringbuf {
  public:
   explicit buf_t(int fd) : std::stringbuf(std::ios_base::in | std::ios_base::out), fd_(fd) {}
 
+  // A record was not written: the empty line its writer puts after it, a
+  // '\n' at the start of the next text, is dropped too.
+  void DropEmptyLine() { dropEmptyLine_ = true; }
+
  protected:
   int sync() override {
-    std::string text = held_ + str();
+    std::string pending = str();
+    if (dropEmptyLine_ && !pending.empty()) {
+      dropEmptyLine_ = false;
+      if (pending[0] == '\n') pending.erase(0, 1);
+    }
+    std::string text = held_ + pending;
     std::size_t complete = 0;
     for (std::size_t i = 0; i < text.size();) {
       const bool lead = strings::IsLeadByte(static_cast<unsigned char>(text[i]));
@@ -106,6 +116,7 @@ class buf_t : public std::stringbuf {
  private:
   int fd_;
   std::string held_;  // a lead byte waiting for its trail byte
+  bool dropEmptyLine_ = false;
 };
 
 // One sink: its buffer and the stream over it.
@@ -175,12 +186,23 @@ std::ostream& log_stream() {
 }
 
 std::ostream& operator<<(std::ostream& os, const std::exception& e) {
-  os << "ERROR: " << TypeName(typeid(e)) << "(" << e.what() << ")" << std::endl;
+  std::ostringstream record;
+  record << "ERROR: " << TypeName(typeid(e)) << "(" << e.what() << ")\n";
   std::ostringstream own;  // the error's own detail lines
   if (const auto* error = dynamic_cast<const error_base*>(&e)) error->Dump(own);
-  os << own.str() << std::flush;
-  WriteContext(os, e, own.str());
-  return os;
+  record << own.str();
+  WriteContext(record, e, own.str());
+  // A record bound for the log's own sinks may be a repeat (RepeatFilter.h).
+  if (auto* sink = dynamic_cast<buf_t*>(os.rdbuf())) {
+    os.flush();
+    std::string tell;
+    if (!detail::AdmitRecord(record.str(), tell)) {
+      os << tell << std::flush;
+      sink->DropEmptyLine();
+      return os;
+    }
+  }
+  return os << record.str() << std::flush;
 }
 
 }  // namespace sdk::debug

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "debug/WindowsError.h"
 #include "strings/CodePage.h"
@@ -158,15 +159,16 @@ class stream_file::impl {
 
 namespace {
 
-// Runs `operation`; a std::exception from it is logged with the path and
-// replaced by std::runtime_error(where).
+// Runs `operation`; a std::exception from it is logged with the path as a
+// context line of its record and replaced by std::runtime_error(where).
 template <class F>
 auto Guard(const std::string& path, const char* where, F operation) {
   try {
     return operation();
   } catch (const std::exception& e) {
     using debug::operator<<;
-    debug::log_stream() << e << "\tFILE_PATH: " << path << std::endl;
+    const debug::context_scope file("FILE_PATH", path);
+    debug::log_stream() << e;
     throw std::runtime_error(where);
   }
 }

@@ -15,6 +15,7 @@
 
 #include "ModeFlagsTest.h"
 #include "TestCore.h"
+#include "core/Clock.h"
 #include "core/GameCoreImpl.h"
 #include "core/ScriptedWindow.h"
 #include "core/SystemCommand.h"
@@ -61,14 +62,16 @@ std::string ReadLog() {
   return text.str();
 }
 
-// How often text is in the log so far; the log is shared by the whole test
-// program, so tests compare counts before and after.
-size_t CountInLog(const std::string& text) {
-  const std::string log = ReadLog();
+// How often part is in text.
+size_t CountIn(const std::string& text, const std::string& part) {
   size_t count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
+
+// How often text is in the log so far; the log is shared by the whole test
+// program, so tests compare counts before and after.
+size_t CountInLog(const std::string& text) { return CountIn(ReadLog(), text); }
 
 TEST(ScriptFolder, RoutedByNamePrefix) {
   const std::pair<const char*, const char*> cases[] = {
@@ -392,6 +395,116 @@ TEST_F(GameCoreTest, FailedCallLeavesTheCallerInPlace) {
   EXPECT_THROW(core.Call("missing"), std::exception);
   EXPECT_EQ(core.GetPosition(), "_init [2]");
   EXPECT_EQ(core.saves, 0);
+}
+
+// Turns on a manual clock that starts at 0.
+class IdleTurnTest : public GameCoreTest {
+protected:
+  void SetUp() override {
+    GameCoreTest::SetUp();
+    cClock::Replace(&clock_);
+  }
+  void TearDown() override {
+    cClock::Replace(nullptr);
+    GameCoreTest::TearDown();
+  }
+  cManualClock clock_;
+};
+
+// A window whose player closes it, through the close button or as the
+// system does (Close), once the game's clock reaches 1 s.
+class ClosingWindow : public cScriptedWindow {
+public:
+  explicit ClosingWindow(bool button) : button_(button) {}
+  bool PumpIdle() override {
+    if (GetTickMs() >= 1000) button_ ? PostClose() : Close();
+    return cScriptedWindow::PumpIdle();
+  }
+
+private:
+  bool button_;
+};
+
+// A script that loops without a page runs no screen loop, yet the window is
+// answered between its turns, at most every 20 ms of the game's clock, and
+// closing it ends the run loop with the closing save.
+TEST_F(IdleTurnTest, LoopWithoutAPageStillAnswersTheWindow) {
+  Config.noQuitConfirm = 1;
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button ? "close button" : "Close");
+    clock_.Set(0);
+    cModeBase::ResetFlags();
+    ClosingWindow window(button);
+    TestCore core;
+    core.scripts["_init"] = "#l\n.goto #l\n";
+    core.setupState = [&](RecordingState& state) {
+      state.onRun = [&] {
+        clock_.Advance(7);
+        if (core.states.size() > 1000) throw "the window was not answered";
+      };
+    };
+    core.ScriptExecution::Load("_init");
+    EXPECT_NO_THROW(core.Run());
+    // Each turn takes 7 ms. The first pump follows the first turn (7 ms),
+    // then every third turn (21 ms later): the 49th, after turn 145 at
+    // 1015 ms, takes the close.
+    EXPECT_EQ(window.IdlePumpCount(), 49u);
+    EXPECT_EQ(core.states.size(), 145u);
+    EXPECT_EQ(window.PumpCount(), 0u);
+    EXPECT_EQ(core.saves, 1);
+    EXPECT_TRUE(core.IsRunning());
+    EXPECT_FALSE(cModeBase::ClearBreak());
+  }
+}
+
+// Turns that show a page pump the window only in their input step, however
+// long they take: every scripted frame goes to a page.
+TEST_F(IdleTurnTest, PagesAreNotPumpedBetweenTurns) {
+  cScriptedWindow window;  // the quit message once the frames are used up
+  window.AddIdle(2);
+  window.Add(KEY_LBUTTON_DOWN, 400, 100);
+  window.AddIdle(2);
+  TestCore core;
+  core.showPages = true;
+  core.scripts["_init"] = "one\n\ntwo\n\nthree\n\nfour\n\nfive\n\nsix\n\nseven\n";
+  core.setupState = [this](RecordingState& state) {
+    state.onRun = [this, show = state.onRun] {
+      show();
+      clock_.Advance(50);
+    };
+  };
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  EXPECT_EQ(window.PumpCount(), 6u);
+  EXPECT_EQ(window.Remaining(), 0u);
+  EXPECT_EQ(window.IdlePumpCount(), 0u);
+  EXPECT_EQ(core.ShownLines(), (std::vector<std::string>{"one", "two", "three", "four", "five"}));
+}
+
+// The run loop forgets the repeated records after a turn in which the player
+// gave input: a page seen again logs its failed line again.
+TEST_F(IdleTurnTest, InputWritesRepeatedRecordsAgain) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  cScriptedWindow window;
+  window.AddIdle(3);
+  window.Add(KEY_ENTER);
+  window.Add(KEY_LBUTTON_DOWN, 400, 100);
+  TestCore core;
+  core.showPages = true;
+  core.scripts["_init"] = "#l\n.bogus\nA page.\n\n.goto #l\n";
+  const size_t from = ReadLog().size();
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  // Six pages, each but the last followed by the turn of its goto: written
+  // at the first, counted at the next three, told and forgotten after the
+  // fourth (Enter); written again after the click at the fifth and sixth
+  // (the quit message).
+  const std::string log = ReadLog().substr(from);
+  const auto count = [&log](const std::string& part) { return CountIn(log, part); };
+  EXPECT_EQ(count("\tSCRIPT_CODE: .bogus\n"), 3u) << log;
+  EXPECT_EQ(count("REPEATED: "), count("REPEATED: 3 more times, not written: ERROR: ")) << log;
+  EXPECT_EQ(count("REPEATED: 3 more times, not written: ERROR: sdk::script::script_error("), 1u) << log;
+  EXPECT_EQ(core.states.size(), 11u);
 }
 
 }  // namespace

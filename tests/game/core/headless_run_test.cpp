@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PackWriter.h"
+#include "ProgramFolder.h"
 #include "core/InstanceGuard.h"
 #include "graphic/ImageCodec.h"
 #include "pack/PackCrypt.h"
@@ -24,17 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using kestra_run::GuardName;
+using kestra_run::ProgramFolder;
+using kestra_run::ReadFile;
+using kestra_run::WriteFile;
 
 // A PNG picture of one colour.
 std::string PngOf(int width, int height) {
@@ -83,77 +77,6 @@ void WriteDamagedArchive(const fs::path& path) {
   bytes += pair + index;
   WriteFile(path, bytes);
 }
-
-// A program folder in a temporary folder: a copy of the program (its folder
-// is the program folder) and a "data" folder of loose files.
-class ProgramFolder {
-public:
-  ProgramFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kestra_run_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    root_ = pattern;
-    fs::copy_file(fs::path(KESTRA_BINARY_DIR) / "game" / "kestra", root_ / "kestra");
-    WriteFile(root_ / "data" / "system" / "sys_actors.txt", "all *\n");
-  }
-  ~ProgramFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& Root() const { return root_; }
-
-  using environment_t = std::vector<std::pair<std::string, std::string>>;
-
-  // Runs the program headless in its folder with the guard name given and
-  // the environment variables set; returns its exit status (-1 when it did
-  // not exit normally).
-  int Run(const std::string& guard, const environment_t& environment = {}) {
-    return Wait(Start(guard, environment));
-  }
-
-  // Starts the program as Run does; its stderr goes to the file "stderr.txt"
-  // of the folder.
-  pid_t Start(const std::string& guard, const environment_t& environment = {}) {
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(root_.c_str()) != 0) _exit(120);
-      if (!freopen("stderr.txt", "w", stderr)) _exit(122);
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      // No display: a message box must not wait for a person.
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
-      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      alarm(120);  // a program that does not end by itself fails the test
-      const std::string program = (root_ / "kestra").string();
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(121);
-    }
-    return child;
-  }
-
-  static int Wait(pid_t child, int options = 0) {
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, options) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // Copies the reading mode's frame sets of the sample game: its shortcut
-  // bar, the message box and the box's wait, skip and auto marks.
-  void AddReadingFrames() {
-    const fs::path frames = fs::path(KESTRA_BINARY_DIR) / "sample" / "tree" / "system";
-    for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"}) {
-      const fs::path source = frames / (std::string(name) + ".mng");
-      ASSERT_TRUE(fs::is_regular_file(source)) << source << " missing: build the target sample_data";
-      fs::copy_file(source, root_ / "data" / "system" / source.filename());
-    }
-  }
-
-private:
-  fs::path root_;
-};
-
-std::string GuardName() { return "kestra-test-" + std::to_string(getpid()); }
 
 TEST(HeadlessRun, InitScriptEndsAndTheBaseFilesAreWritten) {
   ProgramFolder folder;
@@ -431,6 +354,55 @@ TEST(HeadlessRun, SecondStartRaisesTheFirstAndEnds) {
   EXPECT_FALSE(second.Acquire());
   first.Release();
   EXPECT_TRUE(second.Acquire());
+}
+
+// A script that loops without showing a page still answers the system:
+// SIGTERM ends it within a second, as it ends a page, with the closing save.
+// A failing line in the loop is written once and then only counted. (A line
+// that fails once tells the test that the loop runs.)
+TEST(HeadlessRun, QuitSignalEndsALoopWithoutAPage) {
+  const struct {
+    const char* script;
+    const char* running;  // in the log once the loop runs
+    int seconds;          // how long it loops before the signal
+  } cases[] = {
+      {".loop_begins\n#loop\n.goto #loop\n", "loop_begins", 0},
+      {"#loop\n.bogus\n.goto #loop\n", ".bogus", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
+    WriteFile(folder.Root() / "data" / "system" / "_init.txt", c.script);
+    const pid_t child = folder.Start(GuardName());
+    ASSERT_GT(child, 0);
+    const bool running = folder.LogShows(c.running, 60);
+    if (running) sleep(c.seconds);
+    kill(child, SIGTERM);
+    ASSERT_TRUE(running) << ReadFile(folder.Root() / "debug.txt");
+    EXPECT_EQ(ProgramFolder::WaitUpTo(child, 1000), 0);
+    for (const char* name : {"static.dat", "readed.dat", "config.dat"})
+      EXPECT_TRUE(fs::is_regular_file(folder.Root() / "save" / name)) << name;
+    if (c.seconds == 0) continue;
+
+    const std::string log = ReadFile(folder.Root() / "debug.txt");
+    EXPECT_LT(log.size(), 100u * 1024u);
+    const std::string failed = reinterpret_cast<const char*>(
+        u8"ERROR: sdk::script::script_error(脚本错误        ／运行中止)\n\tSCRIPT_LINE: _init [2]\n"
+        u8"\tSCRIPT_CODE: .bogus\n\n");
+    EXPECT_EQ(CountOf(log, failed), 1u) << log;
+    // Its count, told at 10, 100, ... and at the end.
+    const std::string told = reinterpret_cast<const char*>(
+        u8" more times, not written: ERROR: sdk::script::script_error(脚本错误        ／运行中止) / "
+        u8"SCRIPT_LINE: _init [2] / SCRIPT_CODE: .bogus\n");
+    EXPECT_EQ(CountOf(log, "REPEATED: 10" + told), 1u) << log;
+    unsigned long total = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("REPEATED: ", 0) == 0 && (line + "\n").find(told) != std::string::npos)
+        total = std::max(total, std::stoul(line.substr(10)));
+    EXPECT_GE(total, 10u) << log;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
+#include "debug/RepeatFilter.h"
 #include "log_dir.h"
 
 namespace {
@@ -82,6 +83,37 @@ TEST(ErrorContext, LinesStayWithTheirErrorAcrossThreads) {
       EXPECT_EQ(os.str(), "ERROR: std::runtime_error(thrown)\n" + line);
     }
   }
+}
+
+// One record written by several threads at once inside a repeat scope: in
+// full once, every other time counted.
+TEST(RepeatFilter, ThreadsShareTheCounts) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  using sdk::debug::operator<<;
+  constexpr int kThreads = 4, kRecords = 250;
+  sdk::debug::log_stream().flush();  // the first use empties the file
+  const size_t from = kestra_test::ReadLogFile().size();
+  {
+    const sdk::debug::repeat_scope repeats;
+    const auto write = [] {
+      for (int i = 0; i < kRecords; ++i) sdk::debug::log_stream() << std::runtime_error("shared") << std::endl;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < kThreads; ++t) threads.emplace_back(write);
+    write();
+    for (std::thread& t : threads) t.join();
+  }
+  // 1000 records: one written, 999 counted, told at 10 and 100 (by whichever
+  // thread reached them, so in either order) and at the close.
+  const std::string told = " more times, not written: ERROR: std::runtime_error(shared)\n";
+  std::string written = kestra_test::ReadLogFile().substr(from);
+  const std::string first = "ERROR: std::runtime_error(shared)\n\n", last = "REPEATED: 999" + told;
+  ASSERT_EQ(written.substr(0, first.size()), first) << written;
+  ASSERT_GE(written.size(), first.size() + last.size());
+  EXPECT_EQ(written.substr(written.size() - last.size()), last) << written;
+  written = written.substr(first.size(), written.size() - first.size() - last.size());
+  EXPECT_TRUE(written == "REPEATED: 10" + told + "REPEATED: 100" + told ||
+              written == "REPEATED: 100" + told + "REPEATED: 10" + told) << written;
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "debug/RepeatFilter.h"
+
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <unordered_map>
+#include <vector>
+
+#include "debug/LogStream.h"
+
+namespace sdk::debug {
+namespace {
+
+struct count_t {
+  std::size_t order = 0;    // place among the records remembered
+  std::uint64_t count = 0;  // times not written
+  std::uint64_t told = 0;   // the count last told
+};
+
+struct filter_t {
+  int scopes = 0;
+  std::unordered_map<std::string, count_t> records;  // by their text
+};
+
+std::mutex& FilterLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+filter_t& Filter() {
+  static filter_t* filter = new filter_t;  // workers may log during exit
+  return *filter;
+}
+
+bool IsPowerOfTen(std::uint64_t n) {
+  if (n < 10) return false;
+  while (n % 10 == 0) n /= 10;
+  return n == 1;
+}
+
+// "REPEATED: <count> more times, not written: <line> / <line> ...\n".
+std::string TellLine(const std::string& text, std::uint64_t count) {
+  std::string joined;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = start;
+    while (first < end && text[first] == '\t') ++first;
+    if (first < end) {
+      if (!joined.empty()) joined += " / ";
+      joined.append(text, first, end - first);
+    }
+    start = end + 1;
+  }
+  return "REPEATED: " + std::to_string(count) + " more times, not written: " + joined + "\n";
+}
+
+// The lines of the counts that changed since last told, in the order the
+// records were first written; then forgets every record. Under the lock.
+std::string TakeCounts(filter_t& filter) {
+  std::vector<std::string> lines(filter.records.size());
+  for (const auto& [text, record] : filter.records)
+    if (record.count != record.told) lines[record.order] = TellLine(text, record.count);
+  filter.records.clear();
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+void Tell(const std::string& lines) {
+  if (!lines.empty()) log_stream() << lines << std::flush;
+}
+
+}  // namespace
+
+repeat_scope::repeat_scope() {
+  std::lock_guard<std::mutex> guard(FilterLock());
+  ++Filter().scopes;
+}
+
+repeat_scope::~repeat_scope() {
+  std::string lines;
+  {
+    std::lock_guard<std::mutex> guard(FilterLock());
+    filter_t& filter = Filter();
+    if (--filter.scopes == 0) lines = TakeCounts(filter);
+  }
+  Tell(lines);
+}
+
+void ForgetRepeats() {
+  std::string lines;
+  {
+    std::lock_guard<std::mutex> guard(FilterLock());
+    lines = TakeCounts(Filter());
+  }
+  Tell(lines);
+}
+
+namespace detail {
+
+bool AdmitRecord(const std::string& text, std::string& tell) {
+  tell.clear();
+  std::lock_guard<std::mutex> guard(FilterLock());
+  filter_t& filter = Filter();
+  if (filter.scopes == 0) return true;
+  const auto found = filter.records.find(text);
+  if (found == filter.records.end()) {
+    if (filter.records.size() < kRememberedRecords)
+      filter.records.emplace(text, count_t{filter.records.size()});
+    return true;
+  }
+  count_t& record = found->second;
+  if (IsPowerOfTen(++record.count)) {
+    tell = TellLine(text, record.count);
+    record.told = record.count;
+  }
+  return false;
+}
+
+}  // namespace detail
+}  // namespace sdk::debug
