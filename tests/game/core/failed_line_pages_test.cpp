@@ -171,7 +171,9 @@ TEST_F(FailedLinePagesTest, FailedCallsAndCasesCostOnlyTheirLine) {
     for (const message_t& m : read.backlog) pages.push_back(m.text);
     EXPECT_EQ(pages, c.pages);
     EXPECT_EQ(cGameParam::Instance()->Evaluate("fl_n"), 1);
-    if (!c.record.empty()) EXPECT_EQ(CountInLog(c.record), before + 1) << LogTail();
+    if (!c.record.empty()) {
+      EXPECT_EQ(CountInLog(c.record), before + 1) << LogTail();
+    }
   }
 }
 
