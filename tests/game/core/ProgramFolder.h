@@ -105,6 +105,16 @@ public:
     return kStillRunning;
   }
 
+  // Waits up to `ms` milliseconds for `done` to hold; whether it did.
+  template <class Done>
+  static bool WaitUntil(Done done, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      if (done()) return true;
+      usleep(10000);
+    }
+    return done();
+  }
+
   // Waits up to `seconds` for the program's log to hold `part`.
   bool LogShows(const std::string& part, int seconds) const {
     for (int i = 0; i < seconds * 100; ++i) {

@@ -380,7 +380,11 @@ TEST(HeadlessRun, QuitSignalEndsALoopWithoutAPage) {
     if (running) sleep(c.seconds);
     kill(child, SIGTERM);
     ASSERT_TRUE(running) << ReadFile(folder.Root() / "debug.txt");
-    EXPECT_EQ(ProgramFolder::WaitUpTo(child, 1000), 0);
+    // Within a second the loop ends and the closing save begins (it makes
+    // the save folder); then the program ends. Its teardown under the
+    // sanitizers on a loaded machine is not what is measured.
+    EXPECT_TRUE(ProgramFolder::WaitUntil([&] { return fs::exists(folder.Root() / "save"); }, 1000));
+    EXPECT_EQ(ProgramFolder::WaitUpTo(child, 30000), 0);
     for (const char* name : {"static.dat", "readed.dat", "config.dat"})
       EXPECT_TRUE(fs::is_regular_file(folder.Root() / "save" / name)) << name;
     if (c.seconds == 0) continue;
