@@ -18,6 +18,10 @@ namespace {
 
 using namespace kestra_run;
 
+// Windows come and go while they are searched: an error about one that has
+// just gone (BadWindow) is no failure of the test.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 // The window of process `pid` among the top-level windows (_NET_WM_PID); 0
 // while there is none.
 Window WindowOf(Display* display, pid_t pid) {
@@ -65,6 +69,7 @@ TEST(WindowClose, CloseButtonEndsALoopWithoutAPage) {
   ASSERT_NE(name, nullptr);
   Display* display = XOpenDisplay(name);
   ASSERT_NE(display, nullptr);
+  XSetErrorHandler(&IgnoreError);
   ProgramFolder folder;
   ASSERT_NO_FATAL_FAILURE(folder.AddReadingFrames());
   WriteFile(folder.Root() / "data" / "system" / "_init.txt", ".loop_begins\n#loop\n.goto #loop\n");
