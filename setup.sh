@@ -15,7 +15,7 @@ JOBS=$(nproc)
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libogg-dev libvorbis-dev libsdl2-dev
-  libfreetype-dev libfontconfig-dev libgtk-3-dev
+  libfreetype-dev libfontconfig-dev libgtk-3-dev libx11-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei
