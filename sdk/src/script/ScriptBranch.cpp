@@ -1,6 +1,7 @@
 // The conditional words: if, else, switch, case. They keep no state: which
 // else or case belongs where is read off the neighbouring lines.
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,20 +27,28 @@ void PassLineOrBlock(ScriptInstance& frame) {
 
 }  // namespace
 
-bool ScriptExecution::impl::CaseMatches(const std::string& expression, int value, const std::string& position) {
-  // A case that cannot be evaluated is logged at its own line and does not
-  // match: the scan goes on to the case that does.
+std::optional<int> ScriptExecution::impl::Evaluated(const std::string& expression) {
   try {
-    return sdk::debug::WithContext("SCRIPT_CASE", position,
-                                   [&] { return owner->Evaluate(expression.c_str()) == value; });
+    return owner->Evaluate(expression.c_str());
   } catch (const std::exception& e) {
     sdk::debug::log_stream() << e << std::endl;
-    return false;
+    return std::nullopt;
   }
 }
 
+bool ScriptExecution::impl::CaseMatches(const std::string& expression, int value, const std::string& position) {
+  // A case that cannot be evaluated is logged at its own line and does not
+  // match: the scan goes on to the case that does.
+  return sdk::debug::WithContext("SCRIPT_CASE", position, [&] {
+    const std::optional<int> found = Evaluated(expression);
+    return found && *found == value;
+  });
+}
+
 bool ScriptExecution::impl::OnIf(const char* params) {
-  const int value = owner->Evaluate(params);
+  // An expression that cannot be evaluated counts as false: what the if
+  // guards is passed, and an else after it runs.
+  const int value = Evaluated(params).value_or(0);
   Top().Next();
   if (value != 0) return true;
   PassLineOrBlock(Top());
@@ -57,10 +66,15 @@ bool ScriptExecution::impl::OnElse(const char* params) {
 }
 
 bool ScriptExecution::impl::OnSwitch(const char* params) {
-  const int value = owner->Evaluate(params);
+  const std::optional<int> value = Evaluated(params);
   Top().Next();
   if (!Is(Top().GetLine(), "{")) throw std::runtime_error("需要区块（.switch）");
   Top().Next();
+  // An expression that cannot be evaluated runs nothing of the block.
+  if (!value) {
+    Top().SkipToBlockEnd();
+    return true;
+  }
   for (;;) {
     if (!Top().IsValid()) throw std::runtime_error("区块搜寻错误（.switch）");
     const std::string position = Top().GetPosition();
@@ -70,7 +84,7 @@ bool ScriptExecution::impl::OnSwitch(const char* params) {
     if (line[0] == '.') {
       std::string rest = line.substr(1);
       const std::string word = sdk::strings::CutToken(rest, "\t ");
-      if (word == "case" && CaseMatches(rest, value, position)) return true;
+      if (word == "case" && CaseMatches(rest, *value, position)) return true;
     } else if (line[0] == '{') {
       Top().SkipToBlockEnd();
     } else if (line[0] == '}') {

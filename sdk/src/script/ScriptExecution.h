@@ -34,8 +34,9 @@
 // "运行中止" for any other failure inside a step (logged first); the last two
 // keep the error that caused them (script_error::cause). A failed word
 // changes nothing but what its own line did: a "call" whose script or label
-// is not found pushes nothing, and a "case" whose expression cannot be
-// evaluated is logged at its own line and does not match.
+// is not found pushes nothing. An expression that cannot be evaluated is
+// logged at its line: an "if" then counts as false, a "switch" runs nothing
+// of its block, and a "case" does not match.
 // Every error of a line, also one that its command logs itself, carries the
 // line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "script/ScriptExecution.h"
@@ -42,6 +43,9 @@ public:
   bool OnElse(const char* params);
   bool OnSwitch(const char* params);
   bool OnCase(const char* params);
+  // The value of an expression; one that cannot be evaluated is logged and
+  // gives nothing.
+  std::optional<int> Evaluated(const std::string& expression);
   // Whether a case line's expression, at position ("name [n]"), equals
   // value. One that cannot be evaluated is logged (context line
   // "SCRIPT_CASE") and does not match.
@@ -70,7 +74,7 @@ public:
     unsigned resets = 0;
   } failed;
   // The stack emptied because its last script ran out ("終端"), not because
-  // a load failed.
+  // a load failed. Cleared whenever the stack is emptied or filled again.
   bool ended = false;
 };
 

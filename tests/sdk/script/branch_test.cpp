@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/LogStream.h"
 #include "script/ScriptError.h"
 #include "script_test_support.h"
 
@@ -118,7 +119,34 @@ TEST(ScriptBranch, ACaseThatCannotBeEvaluatedDoesNotMatch) {
     } else {
       EXPECT_EQ(log.find("undefined w"), std::string::npos) << log;  // after the match: never evaluated
     }
-    EXPECT_EQ(log.find("\xD4\xCB\xD0\xD0\xD6\xD0\xD6\xB9"), std::string::npos) << log;  // no "运行中止"
+    EXPECT_EQ(log.find(reinterpret_cast<const char*>(u8"运行中止")), std::string::npos) << log;
+  }
+}
+
+// An if or switch whose expression cannot be evaluated: logged once at its
+// own line, the if counts as false (an else after it runs) and the switch
+// runs nothing of its block; the step does not fail.
+TEST(ScriptBranch, AnIfOrSwitchThatCannotBeEvaluatedRunsNothingItGuards) {
+  const flow_case_t cases[] = {
+      {".if w / X / Y", {}, {"Y"}},
+      {".if w / { / X / Y / } / Z", {}, {"Z"}},
+      {".if w / X / .else / Y / Z", {}, {"Y", "Z"}},
+      {".if w / { / X / } / .else / { / Y / } / Z", {}, {"Y", "Z"}},
+      {".switch w / { / X / .case 1 / Y / } / Z", {}, {"Z"}},
+      {".switch w / { / { / X / } / .case 1 / Y / } / Z", {}, {"Z"}},
+      {".switch w / { / } / Z", {}, {"Z"}},
+  };
+  for (const auto& c : cases) {
+    Engine engine;
+    const size_t logStart = script_test::LogText().size();
+    EXPECT_EQ(RunScript(c, engine), c.ran) << c.script;
+    const std::string log = script_test::LogText().substr(logStart);
+    if (!sdk::debug::IsDebuggerPresent()) {
+      const std::string record = "(undefined w)\n\tSCRIPT_LINE: main [1]\n";
+      EXPECT_NE(log.find(record), std::string::npos) << c.script << "\n" << log;
+      EXPECT_EQ(log.find("undefined w", log.find(record) + record.size()), std::string::npos) << log;  // once
+    }
+    EXPECT_EQ(log.find(reinterpret_cast<const char*>(u8"运行中止")), std::string::npos) << log;
   }
 }
 
@@ -134,8 +162,7 @@ TEST(ScriptBranch, Failures) {
       {".switch 1 / X", u8"(需要区块（.switch）)", "main [2]"},
       {".switch 1", u8"(需要区块（.switch）)", "main [2]"},
       {".case 1", u8"(找不到区块终端)", "main [1]"},
-      {".if w / X", u8"(undefined w)", "main [1]"},
-      {".switch w / { / .case 1 / }", u8"(undefined w)", "main [1]"},
+      {".switch w / X", u8"(需要区块（.switch）)", "main [2]"},
   };
   for (const auto& c : cases) {
     Engine engine;
