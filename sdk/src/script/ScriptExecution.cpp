@@ -37,6 +37,7 @@ void ScriptExecution::impl::Push(stack_t& target, const char* name, int line) {
     owner->LoadScript(name, text);
     ScriptInstance frame(name, text, line);
     target.push_back(frame);
+    if (&target == &stack) ended = false;
   } catch (const std::exception& e) {
     sdk::debug::log_stream() << e;
     script_error error("读取失败", name, "");

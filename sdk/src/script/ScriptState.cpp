@@ -85,6 +85,7 @@ void ScriptExecution::impl::LoadState(sdk::stream::stream_in& in) {
     previous = name;
   }
   stack.swap(restored);
+  ended = false;
   while (!restored.empty()) restored.pop_front();
 }
 

@@ -148,6 +148,62 @@ TEST(ScriptInterpreter, NoResumeAfterACommandThatReEnteredAndFailed) {
   EXPECT_EQ(rec.seen, (std::vector<std::string>{"3:", "next"}));
 }
 
+// After the story's natural end, a stack filled again (loaded, restored or
+// called) runs as any other: a failing line is wrapped as a failed line and
+// the step goes on past it, and a load that fails empties the stack without
+// counting as the end.
+TEST(ScriptInterpreter, AfterTheEndAStackFilledAgainFailsAsAnyOther) {
+  sdk::stream::buffer_io record;  // "next" at its first line
+  {
+    Engine saver;
+    saver.scripts["next"] = "x\n";
+    saver.Load("next");
+    saver.SaveState(record);
+  }
+  const struct {
+    const char* how;
+    void (*fill)(Engine&, sdk::stream::buffer_io&);
+  } cases[] = {
+      {"Load", [](Engine& e, sdk::stream::buffer_io&) { e.Load("next"); }},
+      {"LoadState",
+       [](Engine& e, sdk::stream::buffer_io& r) {
+         r.SetPos(0);
+         e.LoadState(r);
+       }},
+      {"Call", [](Engine& e, sdk::stream::buffer_io&) { e.Call("next"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Engine engine;
+    Recorder rec;
+    engine.scripts["main"] = Lines("a / .return");
+    engine.scripts["next"] = Lines(".fail x / b /  / .load missing");
+    engine.Load("main");
+    EXPECT_STREQ(ScriptErrorOf([&] { engine.Run(); }).what(), ScriptMessage("終端").c_str());
+    ASSERT_TRUE(engine.HasEnded());
+    c.fill(engine, record);
+    EXPECT_FALSE(engine.HasEnded());
+    EXPECT_EQ(ScriptErrorOf([&] { engine.Run(); }).SCRIPT_CODE, ".fail x");
+    ASSERT_TRUE(engine.CanResume());
+    engine.Resume();
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"a", "2:x", "b"}));
+    const script_error load = ScriptErrorOf([&] { engine.Run(); });
+    EXPECT_STREQ(load.what(), ScriptMessage("运行中止").c_str());
+    EXPECT_EQ(load.SCRIPT_CODE, ".load missing");
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_FALSE(engine.HasEnded());
+  }
+  // A load by the owner that fails right after the end.
+  Engine engine;
+  Recorder rec;
+  engine.scripts["main"] = Lines("a / .return");
+  engine.Load("main");
+  EXPECT_THROW(engine.Run(), script_error);
+  ASSERT_TRUE(engine.HasEnded());
+  EXPECT_THROW(engine.Load("missing"), script_error);
+  EXPECT_FALSE(engine.HasEnded());
+}
+
 TEST(ScriptInterpreter, ControlWordsAreExactLowerCase) {
   Engine engine;
   Recorder rec;
