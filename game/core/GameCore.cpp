@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 #include <ostream>
 #include <stdexcept>
@@ -139,11 +140,26 @@ void cGameCore::impl::Turn() {
     LogError(e);
   }
   stateLine_.clear();
-  Step();
+  // The story's natural end inside a step ("終端") still shows what the step
+  // gave, as a step that runs out of its script does; the end follows.
+  std::exception_ptr end;
+  try {
+    Step();
+  } catch (const sdk::script::script_error&) {
+    if (!HasEnded() || !state_.valid()) throw;
+    end = std::current_exception();
+  }
   cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
   // What the state meets (a missing voice of the message) names the line
   // that gave it.
-  sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); });
+  const auto run = [this] { sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); }); };
+  if (!end) return run();
+  try {
+    run();
+  } catch (const std::exception& e) {
+    LogError(e);
+  }
+  std::rethrow_exception(end);
 }
 
 void cGameCore::impl::Step() {

@@ -63,10 +63,12 @@ protected:
   struct read_t {
     std::vector<message_t> backlog;
     std::string sounds;
+    std::vector<std::string> clicked;  // the page on screen at each click
+    size_t pumps = 0;                  // the window's input steps
   };
 
   // Plays _init to its end, clicking through its pages.
-  read_t Read(const std::string& script) {
+  read_t Read(const std::string& script, const std::string& ending = "") {
     cLogData::Instance()->Clear();
     sounds_.calls.clear();
     sounds_.voicePlaying = false;
@@ -76,11 +78,19 @@ protected:
     core.scripts["_init"] = script;
     core.scripts["scene"] = "in the scene\n";
     core.scripts["sub"] = "? fl_n += 1\nSUB PAGE top\n\n#lbl\nSUB at label\n";
+    core.scripts["ending"] = ending;
     core.ScriptExecution::Load("_init");
     core.Run();
     EXPECT_FALSE(core.IsRunning());
+    EXPECT_TRUE(core.HasEnded());
     cModeBase::ResetFlags();
-    return {BacklogMessages(), sounds_.calls};
+    return {BacklogMessages(), sounds_.calls, window.clicked, window.PumpCount()};
+  }
+
+  // Declares the counter fl_n, once per process: declarations outlive a test.
+  static void DeclareCounter() {
+    if (cGameParam::Instance()->TryEvaluate("fl_n", -12345) == -12345)
+      sdk::script::ScriptInvoker::Instance()->Invoke("data", "L970 fl_n");
   }
 
   SoundsAskedFor sounds_;
@@ -131,9 +141,7 @@ TEST_F(FailedLinePagesTest, PageIsShownWholeWithoutTheFailedLine) {
 // once, the matching case runs, and the log names the line at fault.
 TEST_F(FailedLinePagesTest, FailedCallsAndCasesCostOnlyTheirLine) {
   if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
-  // Declared once per process: declarations outlive a test.
-  if (cGameParam::Instance()->TryEvaluate("fl_n", -12345) == -12345)
-    sdk::script::ScriptInvoker::Instance()->Invoke("data", "L970 fl_n");
+  DeclareCounter();
   const std::string head = "? fl_n = 0\n";
   const std::string tail = "\n.if fl_n == 1\nn is 1\n.if fl_n == 2\nn is 2\n";
   auto caseScript = [&](const std::vector<std::string>& cases) {
@@ -174,6 +182,71 @@ TEST_F(FailedLinePagesTest, FailedCallsAndCasesCostOnlyTheirLine) {
     if (!c.record.empty()) {
       EXPECT_EQ(CountInLog(c.record), before + 1) << LogTail();
     }
+  }
+}
+
+// An if or switch whose expression cannot be evaluated, between a page and
+// a change of the counter: the if counts as false (its line or block is
+// passed, an else after it runs), the switch runs nothing of its block (not
+// even the lines before its first case). The pages and the counter are those
+// worked by hand; the log names the line once, and as no failed line.
+TEST_F(FailedLinePagesTest, FailedIfsAndSwitchesRunNothingTheyGuard) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  DeclareCounter();
+  const std::string head = "? fl_n = 0\nPAGE A\n";
+  const std::string tail = "AFTER\n? fl_n += 1\n.if fl_n == 1\nn is 1\n.if fl_n != 1\nn is wrong\n";
+  const std::vector<std::string> straight = {"PAGE A", "AFTER", "n is 1"};
+  const struct {
+    const char* what;
+    std::string guarded;  // the failing line (the 3rd of _init) and what it guards
+    std::vector<std::string> pages;
+  } cases[] = {
+      {"if with one line", ".if nosuchvar == 1\n? fl_n += 100\n", straight},
+      {"if with a block", ".if nosuchvar == 1\n{\n? fl_n += 100\nIF BLOCK\n}\n", straight},
+      {"if with an else line", ".if nosuchvar == 1\n? fl_n += 100\n.else\nELSE LINE\n",
+       {"PAGE A", "ELSE LINE\nAFTER", "n is 1"}},
+      {"if with an else block", ".if nosuchvar == 1\n{\n? fl_n += 100\n}\n.else\n{\nELSE BLOCK\n}\n",
+       {"PAGE A", "ELSE BLOCK", "AFTER", "n is 1"}},
+      {"switch with lines before its first case",
+       ".switch )\n{\n? fl_n += 100\nBEFORE CASE\n.case 1\n? fl_n += 10\nCASE 1\n}\n", straight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdk::debug::log_stream().flush();
+    const size_t before = CountInLog("\tSCRIPT_LINE: _init [3]\n");
+    const size_t aborted = CountInLog(reinterpret_cast<const char*>(u8"运行中止"));
+    const read_t read = Read(head + c.guarded + tail);
+    std::vector<std::string> pages;
+    for (const message_t& m : read.backlog) pages.push_back(m.text);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(read.clicked, c.pages);
+    EXPECT_EQ(cGameParam::Instance()->Evaluate("fl_n"), 1);
+    EXPECT_EQ(CountInLog("\tSCRIPT_LINE: _init [3]\n"), before + 1) << LogTail();
+    EXPECT_EQ(CountInLog(reinterpret_cast<const char*>(u8"运行中止")), aborted) << LogTail();
+  }
+}
+
+// The story's natural end shows the page its last step gave, and the game
+// ends on the click that leaves it: a return in the bottom script right after
+// the page's text, a called script that returns to a caller that then
+// returns, and a script that runs out.
+TEST_F(FailedLinePagesTest, ThePageBeforeTheStorysEndIsShown) {
+  const std::string story = "page one.\n\nThe End.\n";
+  const struct {
+    const char* what;
+    std::string init, ending;
+  } cases[] = {
+      {"return in the bottom script", story + ".return\n", ""},
+      {"return from a called script", ".call ending\n.return\n", story + ".return\n"},
+      {"the end of the file", story, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const read_t read = Read(c.init, c.ending);
+    EXPECT_EQ(read.clicked, (std::vector<std::string>{"page one.", "The End."}));
+    EXPECT_EQ(read.backlog.size(), 2u);
+    // An empty step and a click for each page; none after the last click.
+    EXPECT_EQ(read.pumps, 4u);
   }
 }
 
