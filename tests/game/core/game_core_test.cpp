@@ -457,6 +457,77 @@ TEST_F(IdleTurnTest, LoopWithoutAPageStillAnswersTheWindow) {
   }
 }
 
+// A loop without a page reached after a page and the click that leaves it,
+// as every game reaches its story after a title: the window is still answered
+// between the loop's turns (closing it ends the run), and the failing line
+// of the loop is written once, then counted.
+TEST_F(IdleTurnTest, ALoopAfterAPageAndAClickStillAnswersTheWindowAndCountsItsRepeats) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  Config.noQuitConfirm = 1;
+  cModeBase::ResetFlags();
+  ClosingWindow window(true);
+  window.QuitWhenDone(false);
+  window.Add(KEY_LBUTTON_DOWN, 400, 100);
+  TestCore core;
+  core.showPages = true;
+  core.scripts["_init"] = "A page.\n\n#l\n.bogus\n.goto #l\n";
+  core.setupState = [&](RecordingState& state) {
+    state.onRun = [&, show = state.onRun] {
+      show();
+      clock_.Advance(7);
+      if (core.states.size() > 1000) throw "the window was not answered";
+    };
+  };
+  const size_t from = ReadLog().size();
+  core.ScriptExecution::Load("_init");
+  EXPECT_NO_THROW(core.Run());
+  EXPECT_EQ(window.PumpCount(), 1u);  // the page's click
+  EXPECT_GT(window.IdlePumpCount(), 40u);
+  EXPECT_LT(core.states.size(), 200u);
+  EXPECT_EQ(core.saves, 1);
+  const std::string log = ReadLog().substr(from);
+  EXPECT_EQ(CountIn(log, "\tSCRIPT_CODE: .bogus\n"), 1u) << log;
+  EXPECT_EQ(CountIn(log, "REPEATED: 100 more times, not written: ERROR: sdk::script::script_error("), 1u) << log;
+}
+
+// A window whose idle pump, as the real one's, takes what waits in the queue
+// and drops it: no screen is there to read it.
+class DroppingWindow : public cScriptedWindow {
+public:
+  bool PumpIdle() override {
+    if (Remaining() > 0) {
+      cScriptedWindow::Pump();
+      ++dropped;
+    }
+    return cScriptedWindow::PumpIdle();
+  }
+  int dropped = 0;
+};
+
+// Pages clicked through, each followed at once by a turn that shows nothing:
+// the page's input step counts as the window's latest pump, so the turn after
+// it does not pump the window again, and no click meant for the next page is
+// lost there.
+TEST_F(IdleTurnTest, ATurnRightAfterAPageDropsNoInput) {
+  cModeBase::ResetFlags();
+  DroppingWindow window;
+  for (int i = 0; i < 3; ++i) window.Add(KEY_LBUTTON_DOWN, 400, 100);
+  TestCore core;
+  core.scripts["_init"] = "one\n\n.if 1\ntwo\n\n.if 1\nthree\n\n.if 1\n";
+  std::vector<eKeyCode> inputs;  // what each page's input step took
+  core.setupState = [&](RecordingState& state) {
+    state.onRun = [&, lines = core.states.back()] {
+      if (!lines->lines.empty() && cModeBase().Update()) inputs.push_back(window.GetInput());
+      clock_.Advance(5);
+    };
+  };
+  core.ScriptExecution::Load("_init");
+  core.Run();
+  EXPECT_EQ(inputs, (std::vector<eKeyCode>(3, KEY_LBUTTON_DOWN)));
+  EXPECT_EQ(window.dropped, 0);
+  EXPECT_EQ(window.IdlePumpCount(), 0u);
+}
+
 // Turns that show a page pump the window only in their input step, however
 // long they take: every scripted frame goes to a page.
 TEST_F(IdleTurnTest, PagesAreNotPumpedBetweenTurns) {
