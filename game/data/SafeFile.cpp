@@ -9,7 +9,9 @@
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
+#include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "strings/Strings.h"
 
@@ -17,8 +19,9 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path, int line, int error,
                        const char* where = "WriteFileSafely") {
-  sdk::debug::log_stream() << "ERROR: " << where << "(" << std::strerror(error) << ")" << std::endl
-                           << "\tFILE_PATH: " << path << std::endl;
+  using sdk::debug::operator<<;
+  const sdk::debug::context_scope file("FILE_PATH", path);
+  sdk::debug::log_stream() << std::runtime_error(std::string(where) + "(" + std::strerror(error) + ")") << std::endl;
   throw std::runtime_error(sdk::strings::Format("%s:%d", where, line));
 }
 

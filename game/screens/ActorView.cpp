@@ -1,6 +1,7 @@
 #include "screens/ActorView.h"
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,9 @@ void cActorView::LoadPicture() {
   // The table's words are data names: one that would leave the data folder
   // shows no picture.
   if (!IsSafeDataName(file)) {
-    sdk::debug::log_stream() << "ERROR: actor picture name leaves the data folder: " << file << std::endl;
+    using sdk::debug::operator<<;
+    sdk::debug::log_stream() << std::runtime_error("actor picture name leaves the data folder: " + file)
+                             << std::endl;
     return;
   }
   cGameData::Instance()->LoadImage(picture, "image/actor", file.c_str());

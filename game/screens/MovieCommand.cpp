@@ -5,6 +5,7 @@
 // and the right button from cancelling. The settings' noOpeningMovie turns
 // the word off.
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ public:
     const std::string& file = tokens[0];
     const bool force = tokens.size() >= 2 && sdk::strings::EqualsNoCase(tokens[1], "force");
     if (!IsSafeDataName(file)) {
-      sdk::debug::log_stream() << "ERROR: movie name leaves the data folder: " << file << std::endl;
+      using sdk::debug::operator<<;
+      sdk::debug::log_stream() << std::runtime_error("movie name leaves the data folder: " + file) << std::endl;
       return;
     }
     const std::string folder = sdk::pack::PackStorage::GetDataFolder();

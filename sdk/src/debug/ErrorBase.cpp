@@ -4,4 +4,6 @@ namespace sdk::debug {
 
 void error_base::Dump(std::ostream&) const {}
 
+void error_base::DumpIncidental(std::ostream&) const {}
+
 }  // namespace sdk::debug

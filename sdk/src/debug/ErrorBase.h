@@ -18,6 +18,11 @@ class error_base : public std::runtime_error {
   // Writes the detail lines, each "\t<label>: <value>" ended with std::endl.
   // The base class writes nothing.
   virtual void Dump(std::ostream& os) const;
+  // Writes, in the same form, the detail lines that may differ between
+  // repeats of one error (names another library numbers afresh each time);
+  // the log writes them after Dump's lines, but counts repeats without them
+  // (RepeatFilter.h). The base class writes nothing.
+  virtual void DumpIncidental(std::ostream& os) const;
 };
 
 }  // namespace sdk::debug

@@ -186,23 +186,27 @@ std::ostream& log_stream() {
 }
 
 std::ostream& operator<<(std::ostream& os, const std::exception& e) {
-  std::ostringstream record;
-  record << "ERROR: " << TypeName(typeid(e)) << "(" << e.what() << ")\n";
-  std::ostringstream own;  // the error's own detail lines
-  if (const auto* error = dynamic_cast<const error_base*>(&e)) error->Dump(own);
-  record << own.str();
-  WriteContext(record, e, own.str());
-  // A record bound for the log's own sinks may be a repeat (RepeatFilter.h).
+  const std::string head = "ERROR: " + TypeName(typeid(e)) + "(" + e.what() + ")\n";
+  std::ostringstream own, incidental;  // the error's own detail lines
+  const auto* error = dynamic_cast<const error_base*>(&e);
+  if (error) {
+    error->Dump(own);
+    error->DumpIncidental(incidental);
+  }
+  std::ostringstream context;
+  WriteContext(context, e, own.str() + incidental.str());
+  // A record bound for the log's own sinks may be a repeat (RepeatFilter.h),
+  // known by its lines without the incidental ones.
   if (auto* sink = dynamic_cast<buf_t*>(os.rdbuf())) {
     os.flush();
     std::string tell;
-    if (!detail::AdmitRecord(record.str(), tell)) {
+    if (!detail::AdmitRecord(head + own.str() + context.str(), tell)) {
       os << tell << std::flush;
       sink->DropEmptyLine();
       return os;
     }
   }
-  return os << record.str() << std::flush;
+  return os << head << own.str() << incidental.str() << context.str() << std::flush;
 }
 
 }  // namespace sdk::debug

@@ -32,9 +32,10 @@ std::ostream& log_stream();
 
 // Writes one error record to `os`, flushed:
 //   "ERROR: <qualified dynamic type name>(<what>)" and a line end,
-// then, for an error_base, its Dump detail lines, then its context lines
-// (ErrorContext.h). Returns `os`. To the log's own streams a repeat may be
-// counted instead while a repeat_scope is open (RepeatFilter.h).
+// then, for an error_base, its Dump and DumpIncidental detail lines, then
+// its context lines (ErrorContext.h). Returns `os`. To the log's own streams
+// a repeat may be counted instead while a repeat_scope is open
+// (RepeatFilter.h).
 std::ostream& operator<<(std::ostream& os, const std::exception& e);
 
 }  // namespace sdk::debug

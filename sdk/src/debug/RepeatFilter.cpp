@@ -19,7 +19,8 @@ struct count_t {
 
 struct filter_t {
   int scopes = 0;
-  std::unordered_map<std::string, count_t> records;  // by their text
+  std::unordered_map<std::string, count_t> records;  // by their key
+  count_t past;  // the records past those remembered
 };
 
 std::mutex& FilterLock() {
@@ -56,13 +57,29 @@ std::string TellLine(const std::string& text, std::uint64_t count) {
   return "REPEATED: " + std::to_string(count) + " more times, not written: " + joined + "\n";
 }
 
+std::string PastLine(std::uint64_t count) {
+  return "NOT WRITTEN: " + std::to_string(count) + " more records, past the " + std::to_string(kRememberedRecords) +
+         " distinct ones remembered\n";
+}
+
+// Counts one more record: its count's line when the count reaches a power of
+// ten, else "".
+template <class Line>
+std::string Counted(count_t& record, Line line) {
+  if (!IsPowerOfTen(++record.count)) return "";
+  record.told = record.count;
+  return line(record.count);
+}
+
 // The lines of the counts that changed since last told, in the order the
 // records were first written; then forgets every record. Under the lock.
 std::string TakeCounts(filter_t& filter) {
   std::vector<std::string> lines(filter.records.size());
   for (const auto& [text, record] : filter.records)
     if (record.count != record.told) lines[record.order] = TellLine(text, record.count);
+  if (filter.past.count != filter.past.told) lines.push_back(PastLine(filter.past.count));
   filter.records.clear();
+  filter.past = {};
   std::string all;
   for (const std::string& line : lines) all += line;
   return all;
@@ -100,22 +117,21 @@ void ForgetRepeats() {
 
 namespace detail {
 
-bool AdmitRecord(const std::string& text, std::string& tell) {
+bool AdmitRecord(const std::string& key, std::string& tell) {
   tell.clear();
   std::lock_guard<std::mutex> guard(FilterLock());
   filter_t& filter = Filter();
   if (filter.scopes == 0) return true;
-  const auto found = filter.records.find(text);
-  if (found == filter.records.end()) {
-    if (filter.records.size() < kRememberedRecords)
-      filter.records.emplace(text, count_t{filter.records.size()});
+  const auto found = filter.records.find(key);
+  if (found != filter.records.end()) {
+    tell = Counted(found->second, [&key](std::uint64_t count) { return TellLine(key, count); });
+    return false;
+  }
+  if (filter.records.size() < kRememberedRecords) {
+    filter.records.emplace(key, count_t{filter.records.size()});
     return true;
   }
-  count_t& record = found->second;
-  if (IsPowerOfTen(++record.count)) {
-    tell = TellLine(text, record.count);
-    record.told = record.count;
-  }
+  tell = Counted(filter.past, PastLine);
   return false;
 }
 

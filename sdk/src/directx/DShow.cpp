@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,18 +34,24 @@ constexpr std::int32_t kCannotRender = static_cast<std::int32_t>(0x80040218);  /
 // Longest wait for a movie to show its first frame.
 constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;
 
-// A failed open with GStreamer's own words as a detail line.
+// A failed open with GStreamer's own words as a detail line, and its debug
+// text, which names elements by a number new for each movie, as an
+// incidental one.
 class movie_error : public debug::directx_error {
  public:
-  movie_error(std::int32_t result, std::string detail)
-      : directx_error(kOpenLocation, result), detail_(std::move(detail)) {}
+  movie_error(std::int32_t result, std::string detail, std::string debug = "")
+      : directx_error(kOpenLocation, result), detail_(std::move(detail)), debug_(std::move(debug)) {}
   void Dump(std::ostream& os) const override {
     directx_error::Dump(os);
     if (!detail_.empty()) os << "\tDETAIL : " << detail_ << std::endl;
   }
+  void DumpIncidental(std::ostream& os) const override {
+    if (!debug_.empty()) os << "\tGST_DEBUG : " << debug_ << std::endl;
+  }
 
  private:
   std::string detail_;
+  std::string debug_;
 };
 
 bool SilentAudio() {
@@ -52,22 +59,34 @@ bool SilentAudio() {
   return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
 }
 
-// The text of the first error on the bus, empty when there is none.
-std::string TakeBusError(GstElement* pipeline) {
-  std::string text;
+// The first error on the bus: GStreamer's message and its debug text, both
+// empty when there is none.
+struct bus_error_t {
+  std::string message;
+  std::string debug;
+};
+
+bus_error_t TakeBusError(GstElement* pipeline) {
+  bus_error_t taken;
   GstBus* bus = gst_element_get_bus(pipeline);
   if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
     GError* error = nullptr;
     gchar* debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
-    if (error) text = error->message;
-    if (debug) text += std::string(" (") + debug + ")";
+    if (error) taken.message = error->message;
+    if (debug) taken.debug = debug;
     g_clear_error(&error);
     g_free(debug);
     gst_message_unref(message);
   }
   gst_object_unref(bus);
-  return text;
+  return taken;
+}
+
+// Logs a failure of a movie that plays; repeats are counted as any record's.
+void LogPlayback(const std::string& what) {
+  using debug::operator<<;
+  debug::log_stream() << std::runtime_error("movie playback: " + what) << std::endl;
 }
 
 }  // namespace
@@ -169,8 +188,9 @@ struct DShow::impl {
     // Paused on the first frame: every decoder is found and the stream read.
     if (gst_element_set_state(graph.Get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         gst_element_get_state(graph.Get(), nullptr, nullptr, kPrerollTimeout) != GST_STATE_CHANGE_SUCCESS) {
-      std::string text = TakeBusError(graph.Get());
-      throw movie_error(kCannotRender, text.empty() ? "the movie cannot be played: " + file : text);
+      bus_error_t error = TakeBusError(graph.Get());
+      if (error.message.empty()) error.message = "the movie cannot be played: " + file;
+      throw movie_error(kCannotRender, error.message, error.debug);
     }
   }
 
@@ -204,7 +224,7 @@ struct DShow::impl {
       if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        debug::log_stream() << "ERROR: movie playback: " << (error ? error->message : "") << std::endl;
+        LogPlayback(error ? error->message : "");
         g_clear_error(&error);
       }
       ended = true;
@@ -221,8 +241,7 @@ struct DShow::impl {
         gst_app_sink_try_pull_sample(GST_APP_SINK(sink), wait ? kFrameWaitSeconds * GST_SECOND : 0);
     if (!sample) {
       if (wait && !gst_app_sink_is_eos(GST_APP_SINK(sink))) {
-        debug::log_stream() << "ERROR: movie playback: no frame decoded within " << kFrameWaitSeconds << " s"
-                            << std::endl;
+        LogPlayback("no frame decoded within " + std::to_string(kFrameWaitSeconds) + " s");
         ended = true;
       }
       return false;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "debug/ErrorBase.h"
 #include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "debug/RepeatFilter.h"
@@ -141,9 +143,10 @@ TEST_F(RepeatFilter, ForgettingWritesTheRecordsAgain) {
                            record + "REPEATED: 1 more times, not written: ERROR: std::runtime_error(d)\n");
 }
 
-// Past the records remembered, new ones are written every time; those
-// remembered are still counted.
-TEST_F(RepeatFilter, RecordsPastTheRememberedAreWritten) {
+// Past the records remembered, new ones are not written either: they are
+// counted together and told as one count. Those remembered are still counted
+// each by itself.
+TEST_F(RepeatFilter, RecordsPastTheRememberedAreCountedTogether) {
   const auto numbered = [](size_t i) { return std::runtime_error("e" + std::to_string(i)); };
   std::string expected;
   {
@@ -153,11 +156,61 @@ TEST_F(RepeatFilter, RecordsPastTheRememberedAreWritten) {
       expected += "ERROR: std::runtime_error(e" + std::to_string(i) + ")\n\n";
     }
     for (int i = 0; i < 2; ++i) Write(std::runtime_error("past"));
+    for (int i = 0; i < 10; ++i) Write(numbered(sdk::debug::kRememberedRecords + i));
     Write(numbered(0));
   }
-  expected += "ERROR: std::runtime_error(past)\n\nERROR: std::runtime_error(past)\n\n"
-              "REPEATED: 1 more times, not written: ERROR: std::runtime_error(e0)\n";
+  expected += "NOT WRITTEN: 10 more records, past the 4096 distinct ones remembered\n"
+              "REPEATED: 1 more times, not written: ERROR: std::runtime_error(e0)\n"
+              "NOT WRITTEN: 12 more records, past the 4096 distinct ones remembered\n";
   EXPECT_EQ(Written(), expected);
+}
+
+// An error whose detail names something numbered afresh each time (as a
+// media library numbers its elements): the numbered line is written with
+// the record, but repeats are known without it, and told without it.
+class numbered_error : public sdk::debug::error_base {
+public:
+  explicit numbered_error(int element) : error_base("numbered:1"), element_(element) {}
+  void Dump(std::ostream& os) const override { os << "\tDETAIL : stream error" << std::endl; }
+  void DumpIncidental(std::ostream& os) const override { os << "\tELEMENT : playbin" << element_ << std::endl; }
+
+private:
+  int element_;
+};
+
+TEST_F(RepeatFilter, IncidentalLinesDoNotMakeARecordNew) {
+  {
+    const sdk::debug::repeat_scope repeats;
+    for (const char* line : {"_init [2]", "_init [2]", "_init [3]", "_init [2]"})
+      sdk::debug::WithContext("SCRIPT_LINE", line, [] {
+        static int element = 994;
+        Write(numbered_error(element++));
+      });
+  }
+  EXPECT_EQ(Written(),
+            "ERROR: (anonymous namespace)::numbered_error(numbered:1)\n\tDETAIL : stream error\n"
+            "\tELEMENT : playbin994\n\tSCRIPT_LINE: _init [2]\n\n"
+            "ERROR: (anonymous namespace)::numbered_error(numbered:1)\n\tDETAIL : stream error\n"
+            "\tELEMENT : playbin996\n\tSCRIPT_LINE: _init [3]\n\n"
+            "REPEATED: 2 more times, not written: ERROR: (anonymous namespace)::numbered_error(numbered:1) / "
+            "DETAIL : stream error / SCRIPT_LINE: _init [2]\n");
+}
+
+// Scopes nest: only the outermost one counts, so an inner scope that closes
+// neither tells nor forgets the counts.
+TEST_F(RepeatFilter, AnInnerScopeThatClosesForgetsNothing) {
+  {
+    const sdk::debug::repeat_scope outer;
+    Write(std::runtime_error("f"));
+    {
+      const sdk::debug::repeat_scope inner;
+      Write(std::runtime_error("f"));
+    }
+    Write(std::runtime_error("f"));
+  }
+  EXPECT_EQ(Written(),
+            "ERROR: std::runtime_error(f)\n\n"
+            "REPEATED: 2 more times, not written: ERROR: std::runtime_error(f)\n");
 }
 
 }  // namespace
