@@ -5,6 +5,9 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "data/GameParam.h"
 #include "debug/ErrorContext.h"
@@ -38,6 +41,24 @@ bool IsArchiveName(const std::string& name) {
   if (name.size() < 4) return false;
   const char* ext = name.c_str() + name.size() - 4;
   return ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 't';
+}
+
+// The archive names of the data folder's entries that are no folder, in the
+// order the file system lists them. Unlike sdk::files::ListFiles this keeps an
+// entry it cannot follow, such as a dangling link, so that its mount names the
+// cause. Names without a CP936 spelling are left out.
+std::vector<std::string> ArchiveNames(const std::string& dataFolder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(sdk::strings::ToFileSystemPath(dataFolder), error), end;
+       !error && it != end; it.increment(error)) {
+    std::string name;
+    if (!sdk::strings::TryFromUtf8(it->path().filename().string(), name) || !IsArchiveName(name)) continue;
+    std::error_code unknown;
+    if (it->is_directory(unknown)) continue;
+    names.push_back(name);
+  }
+  return names;
 }
 
 // Some loose file lies in the data folder or below it: any file but the
@@ -120,11 +141,8 @@ void cGameData::impl::Mount(const std::string& dataFolder) {
   }
   // "*.dat" in any letter case, as the folder search of the original file
   // system matched it.
-  std::vector<std::string> files;
-  sdk::files::ListFiles(files, dataFolder, "*");
   bool anyArchive = false;
-  for (const std::string& name : files) {
-    if (!IsArchiveName(name)) continue;
+  for (const std::string& name : ArchiveNames(dataFolder)) {
     anyArchive = true;
     const std::string path = sdk::files::Combine(dataFolder, name);
     const std::string why = storage_.Mount(path.c_str());

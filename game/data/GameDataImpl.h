@@ -28,7 +28,8 @@ private:
   // The context label that names the data file of a decoding error.
   static constexpr const char* kDataFile = "DATA_FILE";
 
-  // Mounts every "*.dat" of the folder. A missing folder, a folder without
+  // Mounts every "*.dat" of the folder that is no folder, a dangling link
+  // included (its mount fails and is named). A missing folder, a folder without
   // archives and files, and each archive not mounted are kept as start-up
   // errors (DeferStartupError) that name the path and the reason.
   void Mount(const std::string& dataFolder);

@@ -288,6 +288,8 @@ TEST_F(GameDataTest, MountProblemsAreNamedWithTheirReason) {
   Write("game/junk.dat", Bytes(5120, 0x5A));
   Write("loose/system/_init.txt", std::string("x"));
   fs::create_directories(root_ / "empty" / "sub");
+  fs::create_directories(root_ / "dangling");
+  fs::create_symlink(root_ / "gone.dat", root_ / "dangling" / "sample.dat");
   const std::string dataOf = (root_ / "game").string();
   const struct {
     const char* folder;
@@ -298,6 +300,11 @@ TEST_F(GameDataTest, MountProblemsAreNamedWithTheirReason) {
        {"the data folder is missing", (root_ / "none").string()}},
       {"empty", {"the data folder " + (root_ / "empty").string() + " holds no archive (*.dat) and no loose files"},
        {"the data folder holds no archive (*.dat) and no loose files", (root_ / "empty").string()}},
+      {"dangling",
+       {"the archive " + (root_ / "dangling").string() +
+        "/sample.dat is not mounted: cannot be opened: No such file or directory"},
+       {"archive not mounted: cannot be opened: No such file or directory",
+        (root_ / "dangling").string() + "/sample.dat"}},
       {"loose", {}, {}},
       {"game",
        {"the archive " + dataOf + "/cut.dat is not mounted: short: " + std::to_string(size - 100) +
