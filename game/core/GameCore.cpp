@@ -159,7 +159,8 @@ void cGameCore::impl::Turn() {
   } catch (const std::exception& e) {
     LogError(e);
   }
-  std::rethrow_exception(end);
+  // A save loaded on that page goes on from the save.
+  if (HasEnded()) std::rethrow_exception(end);
 }
 
 void cGameCore::impl::Step() {

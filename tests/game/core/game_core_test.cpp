@@ -386,6 +386,34 @@ TEST_F(GameCoreTest, CalledScriptResumesTheCallerWhereItStood) {
   }
 }
 
+// A save loaded on the page before the story's end (as a quick save made
+// there and loaded at once) goes on from the save: the end is not taken, and
+// no line of the loaded page is passed.
+TEST_F(GameCoreTest, ASaveLoadedOnThePageBeforeTheEndGoesOn) {
+  TestCore core;
+  core.scripts["_init"] = "one\n\nThe End.\n.return\n";
+  core.ScriptExecution::Load("_init");
+  core.Next();
+  core.Next();
+  sdk::stream::buffer_io record;  // the last page's turn: "_init [3]"
+  core.SaveState(record);
+  core.ScriptExecution::Load("_init");
+  int loads = 0;
+  core.setupState = [&](RecordingState& state) {
+    state.onRun = [&] {
+      if (loads == 0 && !core.IsRunning()) {
+        ++loads;
+        record.SetPos(0);
+        core.Load(record);
+      }
+    };
+  };
+  core.Run();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(core.AllLines(), (std::vector<std::string>{"one", "The End.", "The End."}));
+  EXPECT_TRUE(core.HasEnded());
+}
+
 // A script that cannot be loaded leaves the caller where it stood.
 TEST_F(GameCoreTest, FailedCallLeavesTheCallerInPlace) {
   TestCore core;
