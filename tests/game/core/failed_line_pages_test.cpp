@@ -18,6 +18,7 @@
 #include "scene/ImageCommand.h"
 #include "script/ScriptCommand.h"
 #include "sound/SoundCommand.h"
+#include "stream/StreamBuffer.h"
 #include "strings/Strings.h"
 
 namespace {
@@ -56,8 +57,13 @@ protected:
     Config.readSpeed = Config.unreadSpeed = Config.speedMax;
     cImageCommand::Instance();
     cSoundCommand::Instance();
-    cGameParam::Instance();
+    cGameParam::Instance()->Save(params_);  // the counter fl_n lives in bank L
     cSoundAction::Install(&sounds_);
+  }
+  void TearDown() override {
+    params_.SetPos(0);
+    cGameParam::Instance()->Load(params_);
+    ReadingScreenTest::TearDown();
   }
 
   struct read_t {
@@ -94,6 +100,7 @@ protected:
   }
 
   SoundsAskedFor sounds_;
+  sdk::stream::buffer_io params_;
 };
 
 // Each failing line at a page's start, middle and end: the page shows its
