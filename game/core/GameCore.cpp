@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <ctime>
+#include <exception>
 #include <ostream>
 #include <stdexcept>
 
@@ -152,15 +152,14 @@ void cGameCore::impl::Turn() {
   cDebugWindow::Instance()->SetPosition(GetPosition().c_str());
   // What the state meets (a missing voice of the message) names the line
   // that gave it.
-  const auto run = [this] { sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); }); };
-  if (!end) return run();
   try {
-    run();
+    sdk::debug::WithContext("SCRIPT_LINE", stateLine_, [this] { state_->Run(); });
   } catch (const std::exception& e) {
+    if (!end) throw;
     LogError(e);
   }
   // A save loaded on that page goes on from the save.
-  if (HasEnded()) std::rethrow_exception(end);
+  if (end && HasEnded()) std::rethrow_exception(end);
 }
 
 void cGameCore::impl::Step() {
