@@ -181,11 +181,9 @@ private:
 TEST_F(RepeatFilter, IncidentalLinesDoNotMakeARecordNew) {
   {
     const sdk::debug::repeat_scope repeats;
+    int element = 994;
     for (const char* line : {"_init [2]", "_init [2]", "_init [3]", "_init [2]"})
-      sdk::debug::WithContext("SCRIPT_LINE", line, [] {
-        static int element = 994;
-        Write(numbered_error(element++));
-      });
+      sdk::debug::WithContext("SCRIPT_LINE", line, [&element] { Write(numbered_error(element++)); });
   }
   EXPECT_EQ(Written(),
             "ERROR: (anonymous namespace)::numbered_error(numbered:1)\n\tDETAIL : stream error\n"
