@@ -2,12 +2,14 @@
 // line feed, then a wildcard pattern. Every scan steps over double-byte characters,
 // so a lead byte at the end or before a separator must not make it read past the
 // string. The folder of a path is its own beginning, "*" matches every name,
-// and text converted to UTF-8 is valid UTF-8.
+// text converted to UTF-8 for a person is valid UTF-8, and the pattern taken
+// as bytes from the file system comes back from its spelling unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "files/Files.h"
+#include "strings/CodePage.h"
 #include "strings/Strings.h"
 
 namespace {
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files::MatchPattern(path, pattern);
   if (!files::MatchPattern(path, "*")) std::abort();
 
-  if (!IsUtf8(strings::ToFileSystemPath(path)) || !IsUtf8(strings::ToUtf8(input))) std::abort();
+  if (!IsUtf8(strings::ToUtf8(path)) || !IsUtf8(strings::ToUtf8(input))) std::abort();
+  if (strings::ToFileSystemPath(strings::FromFileSystem(pattern)) != pattern) std::abort();
   if (strings::ToCharCodes(path).size() > path.size()) std::abort();
   strings::FromWide(strings::ToWide(path));
   strings::FromUtf8(input);
