@@ -36,7 +36,7 @@ std::string LogPlace() {
   if (sdk::debug::IsDebuggerPresent()) return "the standard error stream";
   std::error_code ignored;
   const std::filesystem::path path = std::filesystem::absolute("debug.txt", ignored);
-  return sdk::strings::FromUtf8(path.string());
+  return sdk::strings::FromFileSystem(path.string());
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ bool IsArchiveName(const std::string& name) {
 // The archive names of the data folder's entries that are no folder, in the
 // order the file system lists them. Unlike sdk::files::ListFiles this keeps an
 // entry it cannot follow, such as a dangling link, so that its mount names the
-// cause. Names without a CP936 spelling are left out.
+// cause.
 std::vector<std::string> ArchiveNames(const std::string& dataFolder) {
   std::vector<std::string> names;
   std::error_code error;
   for (std::filesystem::directory_iterator it(sdk::strings::ToFileSystemPath(dataFolder), error), end;
        !error && it != end; it.increment(error)) {
-    std::string name;
-    if (!sdk::strings::TryFromUtf8(it->path().filename().string(), name) || !IsArchiveName(name)) continue;
+    const std::string name = sdk::strings::FromFileSystem(it->path().filename().string());
+    if (!IsArchiveName(name)) continue;
     std::error_code unknown;
     if (it->is_directory(unknown)) continue;
     names.push_back(name);

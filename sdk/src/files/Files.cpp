@@ -67,8 +67,8 @@ void Search(const std::string& folder, const std::string& pattern, F found) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string raw = entry->d_name;
     if (raw == "." || raw == "..") continue;
-    std::string name;
-    if (!strings::TryFromUtf8(raw, name) || !MatchPattern(name, pattern)) continue;
+    const std::string name = strings::FromFileSystem(raw);
+    if (!MatchPattern(name, pattern)) continue;
     struct stat info;
     if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || S_ISDIR(info.st_mode)) continue;
     found(name, info.st_mtim);
@@ -184,8 +184,7 @@ std::string GetModulePath() {
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
   if (n <= 0) return std::string();
   buffer.resize(static_cast<std::size_t>(n));
-  std::string path;
-  return strings::TryFromUtf8(buffer, path) ? path : buffer;
+  return strings::FromFileSystem(buffer);
 }
 
 std::string GetModuleFolder() { return GetFolder(GetModulePath()); }

@@ -3,7 +3,9 @@
 // A path is a CP936 byte string; "\" and "/" both separate elements, and every
 // scan steps over double-byte characters whole (a trail byte 0x5C is never a
 // separator). Paths handed to the file system are converted with
-// strings::ToFileSystemPath ("\" -> "/", CP936 -> UTF-8). New separators are "/".
+// strings::ToFileSystemPath ("\" -> "/", CP936 -> UTF-8); names read from the
+// file system are spelled by strings::FromFileSystem, which gives their bytes
+// back exactly. New separators are "/".
 // The drive part is the first two bytes when the second is ":" (else empty).
 // No function throws on its own; failures show only in the results.
 #pragma once
@@ -26,7 +28,8 @@ bool MakeDirectories(const std::string& path);
 // empty parent, and where the parent is the path itself.
 bool MakeDirectoryTree(const std::string& path);
 
-// Full path of the running program file (/proc/self/exe), in CP936.
+// Full path of the running program file (/proc/self/exe), in CP936 as
+// strings::FromFileSystem spells it.
 std::string GetModulePath();
 // Folder of the running program, with its trailing "/".
 std::string GetModuleFolder();
@@ -50,8 +53,8 @@ std::string RemoveSeparator(const std::string& path);
 // sub-folders, "." or "..") that match `pattern`, in the order the file system
 // lists them. "*" matches any run of characters, "?" exactly one character
 // (a double-byte character counts as one); letters match exactly. Nothing found,
-// or a folder that cannot be read, leaves `out` unchanged. Names that have no
-// CP936 spelling are left out.
+// or a folder that cannot be read, leaves `out` unchanged. Every name is listed,
+// in the spelling of strings::FromFileSystem.
 void ListFiles(std::vector<std::string>& out, const std::string& folder,
                const std::string& pattern);
 

@@ -55,7 +55,7 @@ std::vector<Match> Matches(const std::string& folder, const std::string& level) 
   std::vector<Match> found;
   const int fd = ::open(sdk::strings::ToFileSystemPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return found;
-  const std::string exact = sdk::strings::ToUtf8(level);
+  const std::string exact = sdk::strings::ToFileSystemPath(level);
   const std::string wanted = FoldAscii(exact);
   alignas(8) char buffer[16384];
   for (;;) {
@@ -65,9 +65,8 @@ std::vector<Match> Matches(const std::string& folder, const std::string& level) 
       const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
       at += e->d_reclen;
       const std::string onDisk = e->d_name;
-      std::string cp936;
-      if (onDisk.size() == wanted.size() && FoldAscii(onDisk) == wanted && sdk::strings::TryFromUtf8(onDisk, cp936))
-        found.push_back({cp936, e->d_type});
+      if (onDisk.size() == wanted.size() && FoldAscii(onDisk) == wanted)
+        found.push_back({sdk::strings::FromFileSystem(onDisk), e->d_type});
     }
   }
   ::close(fd);

@@ -38,19 +38,23 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
 inline std::string GuardName() { return "kestra-test-" + std::to_string(getpid()); }
 
 // A program folder in a temporary folder: a copy of the program (its folder
-// is the program folder) and a "data" folder of loose files.
+// is the program folder) and a "data" folder of loose files. The program
+// folder is the temporary folder itself, or the folder `place` in it (any
+// bytes of a file name).
 class ProgramFolder {
 public:
-  ProgramFolder() {
+  explicit ProgramFolder(const std::string& place = "") {
     std::string pattern = (fs::temp_directory_path() / "kestra_run_XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    root_ = pattern;
+    top_ = pattern;
+    root_ = place.empty() ? top_ : top_ / place;
+    fs::create_directories(root_);
     fs::copy_file(fs::path(KESTRA_BINARY_DIR) / "game" / "kestra", root_ / "kestra");
     WriteFile(root_ / "data" / "system" / "sys_actors.txt", "all *\n");
   }
   ~ProgramFolder() {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::remove_all(top_, ignored);
   }
   const fs::path& Root() const { return root_; }
 
@@ -124,19 +128,25 @@ public:
     return false;
   }
 
-  // Copies the reading mode's frame sets of the sample game: its shortcut
-  // bar, the message box and the box's wait, skip and auto marks.
-  void AddReadingFrames() {
+  // The reading mode's frame sets of the sample game: its shortcut bar, the
+  // message box and the box's wait, skip and auto marks.
+  static std::vector<fs::path> ReadingFrames() {
     const fs::path frames = fs::path(KESTRA_BINARY_DIR) / "sample" / "tree" / "system";
-    for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"}) {
-      const fs::path source = frames / (std::string(name) + ".mng");
+    std::vector<fs::path> paths;
+    for (const char* name : {"sys_shortcut", "msg_box", "sys_msg_wait", "sys_msg_skip", "sys_msg_auto"})
+      paths.push_back(frames / (std::string(name) + ".mng"));
+    return paths;
+  }
+  // Copies them into the data folder.
+  void AddReadingFrames() {
+    for (const fs::path& source : ReadingFrames()) {
       ASSERT_TRUE(fs::is_regular_file(source)) << source << " missing: build the target sample_data";
       fs::copy_file(source, root_ / "data" / "system" / source.filename());
     }
   }
 
 private:
-  fs::path root_;
+  fs::path top_, root_;
 };
 
 }  // namespace kestra_run

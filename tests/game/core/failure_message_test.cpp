@@ -47,18 +47,26 @@ TEST(FailureMessage, ComesAfterTheGameWindowHasClosed) {
   }
   const struct {
     const char* how;
-    const char* said;  // the start of the message
+    const char* said;  // the start of the message; <root> for the program folder
+    const char* place = "";
   } cases[] = {
       {"a cut archive", "Kestra? Kestra! cannot start: the archive "},
       {"a story script that cannot be read", "Kestra? Kestra! cannot go on: the script \"story01\" cannot be read"},
+      // Named as the file system spells it.
+      {"no data folder", "Kestra? Kestra! cannot start: the data folder <root>/data is missing.\n",
+       reinterpret_cast<const char*>(u8"jörg")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    SampleChild child;
+    SampleChild child(c.place);
     ASSERT_TRUE(child.Ready()) << child.Output();
     const fs::path data = child.Root() / "data";
+    std::string said = c.said;
+    if (const size_t at = said.find("<root>"); at != std::string::npos) said.replace(at, 6, child.Root().string());
     if (std::string(c.how) == "a cut archive") {
       fs::resize_file(data / "sample.dat", 2000);
+    } else if (std::string(c.how) == "no data folder") {
+      fs::remove_all(data);
     } else {
       fs::create_directories(data / "system");
       fs::create_directories(data / "script");
@@ -69,7 +77,7 @@ TEST(FailureMessage, ComesAfterTheGameWindowHasClosed) {
     ASSERT_EQ(child.Run(kChildVariable, "FailureMessage.*", {{"KESTRA_GUARD_NAME", guard}}), 0) << child.Output();
     const std::string told = child.Read("told.txt");
     EXPECT_EQ(told.rfind("window closed\n", 0), 0u) << told;
-    EXPECT_NE(told.find(std::string("\n") + c.said), std::string::npos) << told;
+    EXPECT_NE(told.find("\n" + said), std::string::npos) << told;
     EXPECT_EQ(told.find("window open"), std::string::npos) << told;
   }
 }

@@ -175,6 +175,69 @@ TEST(HeadlessRun, GameThatCannotStartSaysWhyAndEndsWithStatusOne) {
 // start script, named with the line at fault. The story's natural end, by
 // running out of the last script or by a return from it, ends with status 0,
 // says nothing and logs no failed line.
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The folders a player may keep the game in: names with no spelling in the
+// game's code page, and a byte that is no UTF-8.
+const std::string kPlaces[] = {Utf8(u8"jörg"), Utf8(u8"한국어"), Utf8(u8"🎮 games"), "old\xFFzip"};
+
+// The game runs from any folder, its data in the one archive "sämple.dat":
+// the story runs to its end, and the closing save and the log are written
+// beside the program.
+TEST(HeadlessRun, TheGameRunsFromAnyFolderWithAnArchiveOfAnyName) {
+  for (const std::string& place : kPlaces) {
+    SCOPED_TRACE(place);
+    ProgramFolder folder(place);
+    const fs::path data = folder.Root() / "data";
+    WriteFile(data / "system" / "_init.txt", ".data G1 score\n?$score = 42\n");
+    for (const fs::path& frames : ProgramFolder::ReadingFrames()) fs::copy_file(frames, data / "system" / frames.filename());
+    const fs::path archive = folder.Root() / Utf8(u8"sämple.dat");
+    packer::PackFolder(data, archive, 1);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    fs::rename(archive, data / archive.filename());
+
+    ASSERT_EQ(folder.Run(GuardName()), 0) << ReadFile(folder.Root() / "stderr.txt");
+    EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), "");
+    // Only the story's end, where it ended.
+    const std::string log = ReadFile(folder.Root() / "debug.txt");
+    EXPECT_EQ(CountOf(log, "ERROR"), 1u) << log;
+    EXPECT_NE(log.find(Utf8(u8"／終端)\n\tSCRIPT_LINE: _init [")), std::string::npos) << log;
+    for (const char* name : {"static.dat", "readed.dat", "config.dat"})
+      EXPECT_TRUE(fs::is_regular_file(folder.Root() / "save" / name)) << name;
+    EXPECT_EQ(ReadFile(folder.Root() / "save" / "static.dat").substr(36, 4), std::string("\x2A\0\0\0", 4));
+  }
+}
+
+// Names with no spelling in the game's code page are told as the file
+// system spells them: the program folder and the archive.
+TEST(HeadlessRun, AFolderOrArchiveNameIsToldAsSpelled) {
+  const std::string script = Utf8(u8"The start script \"_init\" cannot be run (脚本错误        ／读取失败).\n");
+  const struct {
+    const char* setup;
+    std::string said;  // with <root> for the program folder
+  } cases[] = {
+      {"no data folder", "Kestra? Kestra! cannot start: the data folder <root>/data is missing.\n" + script},
+      {"only a damaged archive",
+       Utf8(u8"Kestra? Kestra! cannot start: the archive <root>/data/sämple.dat is not mounted: bad index: its "
+            u8"counts run past its end (memory_in::Read:42).\n") + script},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup);
+    ProgramFolder folder(Utf8(u8"jörg"));
+    fs::remove_all(folder.Root() / "data");
+    if (c.said.find("archive") != std::string::npos) WriteDamagedArchive(folder.Root() / "data" / Utf8(u8"sämple.dat"));
+    std::string expected = c.said + "The log is <root>/debug.txt.\n";
+    for (size_t at; (at = expected.find("<root>")) != std::string::npos;) expected.replace(at, 6, folder.Root().string());
+    const std::string spelled = Utf8(u8"/jörg/data");
+    ASSERT_NE(expected.find(spelled), std::string::npos);
+    ASSERT_EQ(folder.Run(GuardName()), 1);
+    EXPECT_EQ(ReadFile(folder.Root() / "stderr.txt"), expected);
+    const std::string log = ReadFile(folder.Root() / "debug.txt");
+    EXPECT_NE(log.find(expected.substr(0, expected.size() - 1)), std::string::npos) << log;
+  }
+}
+
 TEST(HeadlessRun, GameThatCannotGoOnSaysWhyAndEndsWithStatusOne) {
   const std::string load = "The script line _init [2] (.load story01) cannot be run.\n";
   const struct {
