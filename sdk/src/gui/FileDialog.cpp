@@ -43,7 +43,8 @@ void AddFilters(GtkFileChooser* chooser, const FileDialog& dialog) {
   }
 }
 
-// Starts the chooser at `path` (UTF-8): its folder, and for saving its name.
+// Starts the chooser at `path` (file-system bytes): its folder, and for saving
+// its name.
 void Preset(GtkFileChooser* chooser, FileDialog::Mode mode, const std::string& path) {
   if (path.empty()) return;
   g_string_t folder{g_path_get_dirname(path.c_str())};
@@ -51,7 +52,12 @@ void Preset(GtkFileChooser* chooser, FileDialog::Mode mode, const std::string& p
   if (g_file_test(folder.text, G_FILE_TEST_IS_DIR) && std::string(folder.text) != ".")
     gtk_file_chooser_set_current_folder(chooser, folder.text);
   if (mode == FileDialog::Mode::Save) {
-    gtk_file_chooser_set_current_name(chooser, name.text);
+    // The name field takes text; a name that is not UTF-8 is chosen as a file.
+    if (g_utf8_validate(name.text, -1, nullptr)) {
+      gtk_file_chooser_set_current_name(chooser, name.text);
+    } else {
+      gtk_file_chooser_set_filename(chooser, path.c_str());
+    }
   } else if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
     gtk_file_chooser_set_filename(chooser, path.c_str());
   }
@@ -66,15 +72,15 @@ std::string WithExtension(const std::string& path, const std::string& extension)
   return path + "." + extension;
 }
 
-bool ConfirmReplace(WindowHandle owner, const std::string& title, const std::string& utf8Path) {
-  g_string_t name{g_path_get_basename(utf8Path.c_str())};
-  const std::string text = strings::FromUtf8(std::string("\"") + name.text +
-                                             "\" already exists. Replace it?");
+bool ConfirmReplace(WindowHandle owner, const std::string& title, const std::string& path) {
+  g_string_t name{g_path_get_basename(path.c_str())};
+  const std::string text =
+      "\"" + strings::FromFileSystem(name.text) + "\" already exists. Replace it?";
   return ShowMessageBox(owner, text, title, MessageBoxKind::YesNo) == MessageBoxAnswer::Yes;
 }
 
-// Notes the file the chooser holds when it is accepted (UTF-8; `data` is a
-// std::string), and nothing for any other answer. Read at the answer itself:
+// Notes the file the chooser holds when it is accepted (file-system bytes;
+// `data` is a std::string), and nothing for any other answer. Read at the answer itself:
 // a chooser still loading a folder changes its selection afterwards, before
 // the dialog's loop returns.
 void NoteAnswer(GtkDialog* dialog, int response, gpointer data) {
@@ -85,8 +91,8 @@ void NoteAnswer(GtkDialog* dialog, int response, gpointer data) {
   if (file.text) answer = file.text;
 }
 
-// Runs the chooser until the player picks a file (true, `chosen` in UTF-8) or
-// cancels (false).
+// Runs the chooser until the player picks a file (true, `chosen` in file-system
+// bytes) or cancels (false).
 bool RunChooser(const FileDialog& dialog, FileDialog::Mode mode, WindowHandle owner,
                 const std::string& start, std::string& chosen) {
   std::string current = start;
@@ -140,13 +146,9 @@ bool FileDialog::Run(Mode mode, WindowHandle owner, std::string& path) const {
       debug::log_stream() << ModeName(mode) << ": no dialog without a display: cancelled" << std::endl;
       return false;
     }
-    std::string utf8;
-    if (!RunChooser(*this, mode, owner, strings::ToFileSystemPath(start), utf8)) return false;
-    if (!strings::TryFromUtf8(utf8, chosen)) {
-      debug::log_stream() << ModeName(mode) << ": the path " << strings::FromUtf8(utf8)
-                          << " has characters the game cannot keep: refused" << std::endl;
-      return false;
-    }
+    std::string native;
+    if (!RunChooser(*this, mode, owner, strings::ToFileSystemPath(start), native)) return false;
+    chosen = strings::FromFileSystem(native);
   }
   if (chosen.size() > kMaxPath) {
     debug::log_stream() << ModeName(mode) << ": a path of " << chosen.size() << " bytes is longer than "

@@ -9,8 +9,10 @@
 //   std::string path = "chapter.sav";
 //   if (dialog.Save(cMainWindow::GetHandle(), path)) write(path);
 //
-// Paths and texts are in the system code page (CP936); the file system sees
-// them as UTF-8. A path holds at most kMaxPath bytes. Main thread only.
+// Paths and texts are in the system code page (CP936); a path goes to the
+// chooser through strings::ToFileSystemPath and comes back through
+// strings::FromFileSystem, so any folder the player picks is kept exactly. A
+// path holds at most kMaxPath bytes. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +41,8 @@ class FileDialog {
   // The save dialog, starting at `path` (its folder and name). A chosen file
   // that exists is replaced only when the player says so. True with `path` set
   // to the chosen file; false when cancelled, when no dialog can be shown, or
-  // when the chosen path is longer than kMaxPath or has characters outside
-  // the code page (logged); `path` is then unchanged. A starting path longer
+  // when the chosen path is longer than kMaxPath (logged); `path` is then
+  // unchanged. A starting path longer
   // than kMaxPath is not offered: the dialog starts empty.
   bool Save(WindowHandle owner, std::string& path) const;
   // The open dialog: the same, except that the chosen file must exist.
