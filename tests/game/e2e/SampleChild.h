@@ -21,7 +21,9 @@
 
 class SampleChild {
 public:
-  SampleChild() {
+  // The program folder is the temporary folder, or the folder `place` in it
+  // (any bytes of a file name).
+  explicit SampleChild(const std::string& place = "") {
     namespace fs = std::filesystem;
     const fs::path archive = fs::path(KESTRA_BINARY_DIR) / "game" / "data" / "sample.dat";
     if (!fs::is_regular_file(archive)) {
@@ -33,7 +35,9 @@ public:
       problem_ = "no temporary folder";
       return;
     }
-    root_ = pattern;
+    top_ = pattern;
+    root_ = place.empty() ? top_ : top_ / place;
+    fs::create_directories(root_);
     std::error_code linkError;
     fs::create_hard_link(fs::read_symlink("/proc/self/exe"), root_ / "game_tests", linkError);
     if (linkError) fs::copy_file(fs::read_symlink("/proc/self/exe"), root_ / "game_tests");
@@ -42,7 +46,7 @@ public:
   }
   ~SampleChild() {
     std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    if (!top_.empty()) std::filesystem::remove_all(top_, ignored);
   }
   SampleChild(const SampleChild&) = delete;
   SampleChild& operator=(const SampleChild&) = delete;
@@ -84,7 +88,7 @@ public:
 private:
   std::string OutputPath() const { return (root_ / "child.txt").string(); }
 
-  std::filesystem::path root_;
+  std::filesystem::path top_, root_;
   std::string problem_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
+#include "ChildPlay.h"
 #include "SampleChild.h"
 #include "ScriptedPlayer.h"
 #include "TitlePlay.h"
@@ -78,14 +79,10 @@ Player::action_t UntilGauge(Player& player, int filled) {
 }
 
 void PlayKeywordsAndMemories() {
-  sample_child::EnterProgramFolder();
-  cManualClock clock(5000);
-  cClock::Replace(&clock);
-  Config.readSpeed = Config.unreadSpeed = Config.speedMax;
-  Config.noOpeningMovie = 1;  // a movie plays in real time
+  ChildPlay play;
+  cManualClock& clock = play.clock;
+  SoundLog& sound = play.sound;
   Config.keyMap[5 + 10] = SystemCommand::MEMORY_REPLAY;  // F11: the replay form
-  SoundLog sound;
-  cSoundAction::Install(&sound);
   PacedPlayer player(clock);
   EnsureScreenImage();
   LinkShellServices();
@@ -215,8 +212,6 @@ void PlayKeywordsAndMemories() {
   }));
 
   cGameCore::Instance()->Run();
-  cSoundAction::Install(nullptr);
-  cClock::Replace(nullptr);
   EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames, at stage " << stage
                         << ", newest: " << Newest();
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
+#include "ChildPlay.h"
 #include "SampleChild.h"
+#include "SavePlay.h"
 #include "ScriptedPlayer.h"
 #include "TitlePlay.h"
 #include "core/Entry.h"
@@ -30,17 +32,6 @@ namespace {
 
 using namespace sample_play;
 namespace fs = std::filesystem;
-
-// The sample's layout (tools/samplegen/SaveArt.h): box i at (320 + 236 (i / 5),
-// 70 + 62 (i mod 5)), quick box q at (24, 410 + 62 q), both 220 x 52, the
-// badge "NEW" 40 x 16 at (174, 4) inside a box, solid 0xE04040 left of its
-// label; page button i at (320 + 46 i, 396), 40 x 30; EXT at (320, 460),
-// 110 x 36; menu buttons in TitlePlay.h.
-std::pair<int, int> Box(int i) { return {320 + 236 * (i / 5), 70 + 62 * (i % 5)}; }
-std::pair<int, int> SlotCentre(int i) { return {Box(i).first + 110, Box(i).second + 26}; }
-std::pair<int, int> QuickCentre(int q) { return {24 + 110, 410 + 62 * q + 26}; }
-std::pair<int, int> PageCentre(int i) { return {320 + 46 * i + 20, 396 + 15}; }
-const std::pair<int, int> kExtCentre = {320 + 55, 460 + 18};
 
 // The centre of a shortcut bar button, from the game's own frame set.
 std::pair<int, int> ShortcutCentre(const std::string& title) {
@@ -78,32 +69,15 @@ ino_t Inode(const fs::path& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-// What the reading screen shows of the story: scene, backlog length, newest
-// message.
-struct story_t {
-  std::uint64_t scene = 0;
-  int count = 0;
-  std::string newest;
-  bool operator==(const story_t& o) const { return scene == o.scene && count == o.count && newest == o.newest; }
-};
-story_t Story() {
-  return {HashOf(cImageScreen::Instance()->GetCurrent()), cLogData::Instance()->Count(), Newest()};
-}
-
 struct dialog_call_t {
   sdk::gui::FileDialog::Mode mode;
   std::string title, extension, filters, proposed;
 };
 
 void PlayTheSaveScreen() {
-  sample_child::EnterProgramFolder();
+  ChildPlay play;
+  SoundLog& sound = play.sound;
   const fs::path root = fs::current_path();
-  cManualClock clock(5000);
-  cClock::Replace(&clock);
-  Config.readSpeed = Config.unreadSpeed = Config.speedMax;
-  Config.noOpeningMovie = 1;  // a movie plays in real time
-  SoundLog sound;
-  cSoundAction::Install(&sound);
   std::vector<std::string> questions;
   bool answer = true;
   SetYesNoHook([&](const std::string& text, const std::string&) {
@@ -338,8 +312,6 @@ void PlayTheSaveScreen() {
   sdk::gui::FileDialog::SetHook(nullptr);
   sdk::gui::SetMessageBoxHook(nullptr);
   SetYesNoHook(nullptr);
-  cSoundAction::Install(nullptr);
-  cClock::Replace(nullptr);
   EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames";
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
+#include "ChildPlay.h"
 #include "SampleChild.h"
 #include "ScriptedPlayer.h"
 #include "TitlePlay.h"
@@ -88,13 +89,8 @@ private:
 };
 
 void PlayTheScreens() {
-  sample_child::EnterProgramFolder();
-  cManualClock clock(5000);
-  cClock::Replace(&clock);
-  Config.readSpeed = Config.unreadSpeed = Config.speedMax;
-  Config.noOpeningMovie = 1;  // a movie plays in real time
-  SoundLog sound;
-  cSoundAction::Install(&sound);
+  ChildPlay play;
+  SoundLog& sound = play.sound;
   std::vector<std::string> questions;
   SetYesNoHook([&](const std::string& text, const std::string&) {
     questions.push_back(text);
@@ -242,8 +238,6 @@ void PlayTheScreens() {
 
   cGameCore::Instance()->Run();
   SetYesNoHook(nullptr);
-  cSoundAction::Install(nullptr);
-  cClock::Replace(nullptr);
   EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../screens/SoundLog.h"
+#include "ChildPlay.h"
 #include "SampleChild.h"
 #include "TitlePlay.h"
 #include "core/Entry.h"
@@ -70,13 +71,8 @@ std::uint64_t PictureHash(const char* folder, const char* name) {
 }
 
 void PlayTheTitle() {
-  sample_child::EnterProgramFolder();
-  cManualClock clock(5000);
-  cClock::Replace(&clock);
-  Config.readSpeed = Config.unreadSpeed = Config.speedMax;
-  Config.noOpeningMovie = 1;  // a movie plays in real time
-  SoundLog sound;
-  cSoundAction::Install(&sound);
+  ChildPlay play;
+  SoundLog& sound = play.sound;
   Player player;
   EnsureScreenImage();
   LinkShellServices();
@@ -227,8 +223,6 @@ void PlayTheTitle() {
   plan.push_back(Do([&] { finished = true; }));
 
   cGameCore::Instance()->Run();
-  cSoundAction::Install(nullptr);
-  cClock::Replace(nullptr);
   EXPECT_TRUE(finished) << "the plan stopped after " << player.PumpCount() << " frames";
 }
 
