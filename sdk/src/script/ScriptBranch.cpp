@@ -8,7 +8,6 @@
 #include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "script/ScriptExecutionImpl.h"
-#include "strings/Strings.h"
 
 namespace sdk::script {
 
@@ -82,9 +81,8 @@ bool ScriptExecution::impl::OnSwitch(const char* params) {
     Top().Next();
     if (line.empty()) continue;
     if (line[0] == '.') {
-      std::string rest = line.substr(1);
-      const std::string word = sdk::strings::CutToken(rest, "\t ");
-      if (word == "case" && CaseMatches(rest, *value, position)) return true;
+      const command_line_t command = SplitCommand(line);
+      if (command.word == "case" && CaseMatches(command.params, *value, position)) return true;
     } else if (line[0] == '{') {
       Top().SkipToBlockEnd();
     } else if (line[0] == '}') {
