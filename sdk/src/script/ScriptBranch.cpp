@@ -24,6 +24,16 @@ void PassLineOrBlock(ScriptInstance& frame) {
   if (block) frame.SkipToBlockEnd();
 }
 
+// The frame stands on an else line with params after its word. An else takes
+// none: text after it is logged at the else line and otherwise ignored, so
+// the line acts as a plain else.
+void IgnoreElseParams(ScriptInstance& frame, const std::string& params) {
+  if (params.empty()) return;
+  sdk::debug::WithContext("SCRIPT_LINE", frame.GetPosition(), [] {
+    sdk::debug::log_stream() << std::runtime_error("不正确的参数（.else）") << std::endl;
+  });
+}
+
 }  // namespace
 
 std::optional<int> ScriptExecution::impl::Evaluated(const std::string& expression) {
@@ -51,14 +61,20 @@ bool ScriptExecution::impl::OnIf(const char* params) {
   Top().Next();
   if (value != 0) return true;
   PassLineOrBlock(Top());
-  if (!Is(Top().GetLine(), ".else")) return true;
+  // An else on the next line, also one with text after its word, runs its
+  // line or block.
+  const std::string next = Top().GetLine();
+  if (!IsCommandLine(next)) return true;
+  const command_line_t command = SplitCommand(next);
+  if (command.word != "else") return true;
+  IgnoreElseParams(Top(), command.params);
   Top().Next();
   if (Is(Top().GetLine(), "{")) Top().Next();
   return true;
 }
 
 bool ScriptExecution::impl::OnElse(const char* params) {
-  if (*params) throw std::runtime_error("不正确的参数（.else）");
+  IgnoreElseParams(Top(), params);
   Top().Next();
   PassLineOrBlock(Top());
   return true;
