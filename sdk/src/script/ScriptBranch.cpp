@@ -8,7 +8,6 @@
 #include "debug/ErrorContext.h"
 #include "debug/LogStream.h"
 #include "script/ScriptExecutionImpl.h"
-#include "strings/Strings.h"
 
 namespace sdk::script {
 
@@ -23,6 +22,16 @@ void PassLineOrBlock(ScriptInstance& frame) {
   const bool block = Is(frame.GetLine(), "{");
   frame.Next();
   if (block) frame.SkipToBlockEnd();
+}
+
+// The frame stands on an else line with params after its word. An else takes
+// none: text after it is logged at the else line and otherwise ignored, so
+// the line acts as a plain else.
+void IgnoreElseParams(ScriptInstance& frame, const std::string& params) {
+  if (params.empty()) return;
+  sdk::debug::WithContext("SCRIPT_LINE", frame.GetPosition(), [] {
+    sdk::debug::log_stream() << std::runtime_error("不正确的参数（.else）") << std::endl;
+  });
 }
 
 }  // namespace
@@ -52,14 +61,20 @@ bool ScriptExecution::impl::OnIf(const char* params) {
   Top().Next();
   if (value != 0) return true;
   PassLineOrBlock(Top());
-  if (!Is(Top().GetLine(), ".else")) return true;
+  // An else on the next line, also one with text after its word, runs its
+  // line or block.
+  const std::string next = Top().GetLine();
+  if (!IsCommandLine(next)) return true;
+  const command_line_t command = SplitCommand(next);
+  if (command.word != "else") return true;
+  IgnoreElseParams(Top(), command.params);
   Top().Next();
   if (Is(Top().GetLine(), "{")) Top().Next();
   return true;
 }
 
 bool ScriptExecution::impl::OnElse(const char* params) {
-  if (*params) throw std::runtime_error("不正确的参数（.else）");
+  IgnoreElseParams(Top(), params);
   Top().Next();
   PassLineOrBlock(Top());
   return true;
@@ -82,9 +97,8 @@ bool ScriptExecution::impl::OnSwitch(const char* params) {
     Top().Next();
     if (line.empty()) continue;
     if (line[0] == '.') {
-      std::string rest = line.substr(1);
-      const std::string word = sdk::strings::CutToken(rest, "\t ");
-      if (word == "case" && CaseMatches(rest, *value, position)) return true;
+      const command_line_t command = SplitCommand(line);
+      if (command.word == "case" && CaseMatches(command.params, *value, position)) return true;
     } else if (line[0] == '{') {
       Top().SkipToBlockEnd();
     } else if (line[0] == '}') {

@@ -36,7 +36,9 @@
 // changes nothing but what its own line did: a "call" whose script or label
 // is not found pushes nothing. An expression that cannot be evaluated is
 // logged at its line: an "if" then counts as false, a "switch" runs nothing
-// of its block, and a "case" does not match.
+// of its block, and a "case" does not match. An "else" with text after its
+// word is logged at its line and otherwise acts as a plain "else", also when
+// a false "if" pairs with it.
 // Every error of a line, also one that its command logs itself, carries the
 // line's position as the context line "SCRIPT_LINE" (debug/ErrorContext.h).
 //

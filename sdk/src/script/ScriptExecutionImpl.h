@@ -10,6 +10,17 @@
 
 namespace sdk::script {
 
+// Whether line is a command line: its first byte is ".".
+bool IsCommandLine(const std::string& line);
+// A command line split as the step loop splits it: the word is cut off the
+// text after the "." at the first tab or blank; the parameters are the rest,
+// trimmed.
+struct command_line_t {
+  std::string word;
+  std::string params;
+};
+command_line_t SplitCommand(const std::string& line);
+
 class ScriptExecution::impl {
 public:
   using stack_t = std::deque<ScriptInstance>;

@@ -13,11 +13,13 @@ namespace sdk::script {
 
 using sdk::debug::operator<<;
 
-namespace {
-
 bool IsCommandLine(const std::string& line) { return !line.empty() && line[0] == '.'; }
 
-}  // namespace
+command_line_t SplitCommand(const std::string& line) {
+  command_line_t command{{}, line.substr(1)};
+  command.word = sdk::strings::CutToken(command.params, "\t ");
+  return command;
+}
 
 void ScriptExecution::impl::Run() {
   failed = {};
@@ -38,12 +40,11 @@ void ScriptExecution::impl::Steps(std::string line) {
     try {
       // Errors of the line name it, also those that the command logs itself.
       const bool stop = sdk::debug::WithContext("SCRIPT_LINE", position, [&] {
-        std::string params = line.substr(1);
-        const std::string word = sdk::strings::CutToken(params, "\t ");
-        if (Control(word.c_str(), params.c_str())) return true;
+        const command_line_t command = SplitCommand(line);
+        if (Control(command.word.c_str(), command.params.c_str())) return true;
         Top().Next();  // past the command line before it runs
         const unsigned before = resets;
-        ScriptInvoker::Instance()->Invoke(word.c_str(), params.c_str());
+        ScriptInvoker::Instance()->Invoke(command.word.c_str(), command.params.c_str());
         // A script called, loaded or restored by the command starts with the
         // next step, on the line it stands on, where the owner is ready for it.
         if (resets != before) return true;

@@ -233,6 +233,49 @@ TEST_F(FailedLinePagesTest, FailedIfsAndSwitchesRunNothingTheyGuard) {
   }
 }
 
+// An else with text after its word ("else if" written on one line), after a
+// true and after a false if, each guarding a line and a block that change the
+// counter: the else acts as a plain else, so exactly one branch runs. The
+// pages and the counter are those of a straight reading, worked by hand; the
+// log names the else line once, and as no failed line.
+TEST_F(FailedLinePagesTest, AnElseWithTextAfterItActsAsAPlainElse) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  DeclareCounter();
+  const std::string head = "? fl_n = 0\nPAGE A\n";
+  const std::string tail = "AFTER\n? fl_n += 1\n";
+  const std::string lines = "? fl_n += 10\n.else if fl_n == 0\n? fl_n += 100\n";
+  const std::string blocks = "{\n? fl_n += 10\nIF BLOCK\n}\n.else junk\n{\n? fl_n += 100\nELSE BLOCK\n}\n";
+  const struct {
+    const char* what;
+    std::string script;
+    std::vector<std::string> pages;
+    int counter;
+    int elseLine;
+  } cases[] = {
+      {"true if, guarded line", head + ".if fl_n == 0\n" + lines + tail, {"PAGE A", "AFTER"}, 11, 5},
+      {"false if, guarded line", head + ".if fl_n == 1\n" + lines + tail, {"PAGE A", "AFTER"}, 101, 5},
+      {"true if, block", head + ".if fl_n == 0\n" + blocks + tail, {"PAGE A", "IF BLOCK", "AFTER"}, 11, 8},
+      {"false if, block", head + ".if fl_n == 1\n" + blocks + tail, {"PAGE A", "ELSE BLOCK", "AFTER"}, 101, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string where = sdk::strings::Format("\tSCRIPT_LINE: _init [%d]\n", c.elseLine);
+    const std::string record = reinterpret_cast<const char*>(u8"(不正确的参数（.else）)\n") + where;
+    const size_t before = CountInLog(where);
+    const size_t logged = CountInLog(record);
+    const size_t aborted = CountInLog(reinterpret_cast<const char*>(u8"运行中止"));
+    const read_t read = Read(c.script);
+    std::vector<std::string> pages;
+    for (const message_t& m : read.backlog) pages.push_back(m.text);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(read.clicked, c.pages);
+    EXPECT_EQ(cGameParam::Instance()->Evaluate("fl_n"), c.counter);
+    EXPECT_EQ(CountInLog(record), logged + 1) << LogTail();
+    EXPECT_EQ(CountInLog(where), before + 1) << LogTail();
+    EXPECT_EQ(CountInLog(reinterpret_cast<const char*>(u8"运行中止")), aborted) << LogTail();
+  }
+}
+
 // The story's natural end shows the page its last step gave, and the game
 // ends on the click that leaves it: a return in the bottom script right after
 // the page's text, a called script that returns to a caller that then

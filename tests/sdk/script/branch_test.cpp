@@ -150,6 +150,41 @@ TEST(ScriptBranch, AnIfOrSwitchThatCannotBeEvaluatedRunsNothingItGuards) {
   }
 }
 
+// An else with text after its word: logged once at its own line, it acts as
+// a plain else, in normal flow and paired with a false if (also when the if's
+// expression cannot be evaluated); the step does not fail.
+TEST(ScriptBranch, AnElseWithTextAfterItActsAsAPlainElse) {
+  struct case_t {
+    flow_case_t flow;
+    const char* elseLine;  // the else's position
+  };
+  const char* elseIf = ".if a / X / .else if b / Y / Z";
+  const char* blocks = ".if a / { / X / } / .else junk / { / Y / } / Z";
+  const case_t cases[] = {
+      {{".else 1 / Y / Z", {}, {"Z"}}, "main [1]"},
+      {{"X / .else 1 / { / Y / { / V / } / } / Z", {}, {"X", "Z"}}, "main [2]"},
+      {{elseIf, {{"a", 1}, {"b", 1}}, {"X", "Z"}}, "main [3]"},
+      {{elseIf, {{"a", 0}, {"b", 0}}, {"Y", "Z"}}, "main [3]"},
+      {{blocks, {{"a", 1}}, {"X", "Z"}}, "main [5]"},
+      {{blocks, {{"a", 0}}, {"Y", "Z"}}, "main [5]"},
+      {{".if 0 / X / .else\tjunk / Y", {}, {"Y"}}, "main [3]"},
+      {{".if w / X / .else junk / Y", {}, {"Y"}}, "main [3]"},
+  };
+  const std::string record = reinterpret_cast<const char*>(u8"(不正确的参数（.else）)\n\tSCRIPT_LINE: ");
+  for (const auto& c : cases) {
+    Engine engine;
+    const size_t logStart = script_test::LogText().size();
+    EXPECT_EQ(RunScript(c.flow, engine), c.flow.ran) << c.flow.script;
+    const std::string log = script_test::LogText().substr(logStart);
+    if (!sdk::debug::IsDebuggerPresent()) {
+      const size_t at = log.find(record + c.elseLine + "\n");
+      EXPECT_NE(at, std::string::npos) << c.flow.script << "\n" << log;
+      EXPECT_EQ(log.find(record, at + 1), std::string::npos) << log;  // once
+    }
+    EXPECT_EQ(log.find(reinterpret_cast<const char*>(u8"运行中止")), std::string::npos) << log;
+  }
+}
+
 TEST(ScriptBranch, Failures) {
   struct failure_case_t {
     const char* script;
@@ -157,8 +192,6 @@ TEST(ScriptBranch, Failures) {
     const char* position;   // where the frame stands afterwards
   };
   const failure_case_t cases[] = {
-      {".else 1", u8"(不正确的参数（.else）)", "main [1]"},
-      {".if 0 / X / .else 1 / Y", u8"(不正确的参数（.else）)", "main [3]"},
       {".switch 1 / X", u8"(需要区块（.switch）)", "main [2]"},
       {".switch 1", u8"(需要区块（.switch）)", "main [2]"},
       {".case 1", u8"(找不到区块终端)", "main [1]"},
