@@ -189,7 +189,13 @@ TEST_F(GameCoreTest, ErrorsNameTheScriptLineThatCausedThem) {
   EXPECT_EQ(core.GetLinePosition(), "_init [4]");
 }
 
+// Four turns, three pages and the end: each turn logs the state it could not
+// build, and each use of the missing state (a page's line given to it, the
+// page's run) is logged, repeats counted. The ending turn, with no page to
+// show, logs only the end. The script's lines are six (the last one empty),
+// so the end stands at the seventh.
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
+  const size_t before = ReadLog().size();
   TestCore core;
   core.failStates = true;
   core.scripts["_init"] = "one\n\ntwo\n\nthree\n";
@@ -197,6 +203,16 @@ TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
   core.Run();  // each turn steps the script, so its end is reached
   EXPECT_FALSE(core.IsRunning());
   EXPECT_EQ(core.saves, 1);
+  if (sdk::debug::IsDebuggerPresent()) return;
+  const std::string access = "ERROR: std::logic_error(smart_ptr<X>::access_:45)";
+  const std::string used = access + "\n\tSCRIPT_LINE: _init ";
+  const std::string told = "REPEATED: 1 more times, not written: " + access + " / SCRIPT_LINE: _init ";
+  const std::string end = reinterpret_cast<const char*>(u8"ERROR: sdk::script::script_error(脚本错误        ／終端)\n");
+  EXPECT_EQ(ReadLog().substr(before),
+            "ERROR: std::runtime_error(no state)\n\n" + used + "[1]\n\n" + used + "[3]\n\n" + used + "[5]\n\n" + end +
+                "\tSCRIPT_LINE: _init [7]\n\n" +
+                "REPEATED: 3 more times, not written: ERROR: std::runtime_error(no state)\n" + told + "[1]\n" + told +
+                "[3]\n" + told + "[5]\n");
 }
 
 TEST_F(GameCoreTest, ClosingSaveRunsWhenAnErrorLeavesTheLoop) {
