@@ -430,6 +430,26 @@ TEST_F(GameCoreTest, ASaveLoadedOnThePageBeforeTheEndGoesOn) {
   EXPECT_TRUE(core.HasEnded());
 }
 
+// An error of the state on the page before the story's end is logged once
+// at the page's line, and the story still ends as it does without it.
+TEST_F(GameCoreTest, AnErrorOnThePageBeforeTheEndIsLoggedAndTheStoryEnds) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  const std::string record = "ERROR: std::runtime_error(last page fails)\n\tSCRIPT_LINE: _init [3]\n\n";
+  const size_t before = CountInLog(record);
+  TestCore core;
+  core.scripts["_init"] = "one\n\nThe End.\n.return\n";
+  core.setupState = [&core](RecordingState& state) {
+    state.onRun = [&core, log = core.states.back()] {
+      if (!core.IsRunning() && !log->lines.empty()) throw std::runtime_error("last page fails");
+    };
+  };
+  core.ScriptExecution::Load("_init");
+  EXPECT_NO_THROW(core.Run());  // the game's normal end, with status 0
+  EXPECT_EQ(CountInLog(record), before + 1);
+  EXPECT_TRUE(core.HasEnded());
+  EXPECT_EQ(core.AllLines(), (std::vector<std::string>{"one", "The End."}));
+}
+
 // A script that cannot be loaded leaves the caller where it stood.
 TEST_F(GameCoreTest, FailedCallLeavesTheCallerInPlace) {
   TestCore core;
