@@ -192,8 +192,8 @@ TEST_F(GameCoreTest, ErrorsNameTheScriptLineThatCausedThem) {
 // Four turns, three pages and the end: each turn logs the state it could not
 // build, and each use of the missing state (a page's line given to it, the
 // page's run) is logged, repeats counted. The ending turn, with no page to
-// show, logs only the end. The script's lines are six (the last one empty),
-// so the end stands at the seventh.
+// show, logs only the end. The third page ends at the place past the five
+// lines, and moves past it: the end stands at the seventh.
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
   const size_t before = ReadLog().size();
   TestCore core;
