@@ -216,6 +216,8 @@ TEST_F(FailedLinePagesTest, FailedIfsAndSwitchesRunNothingTheyGuard) {
        {"PAGE A", "ELSE BLOCK", "AFTER", "n is 1"}},
       {"switch with lines before its first case",
        ".switch )\n{\n? fl_n += 100\nBEFORE CASE\n.case 1\n? fl_n += 10\nCASE 1\n}\n", straight},
+      {"switch on an undeclared name with a case 0", ".switch nosuchvar\n{\n.case 0\n? fl_n += 100\nCASE 0\n}\n",
+       straight},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -189,7 +189,13 @@ TEST_F(GameCoreTest, ErrorsNameTheScriptLineThatCausedThem) {
   EXPECT_EQ(core.GetLinePosition(), "_init [4]");
 }
 
+// Four turns, three pages and the end: each turn logs the state it could not
+// build, and each use of the missing state (a page's line given to it, the
+// page's run) is logged, repeats counted. The ending turn, with no page to
+// show, logs only the end. The third page ends at the place past the five
+// lines, and moves past it: the end stands at the seventh.
 TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
+  const size_t before = ReadLog().size();
   TestCore core;
   core.failStates = true;
   core.scripts["_init"] = "one\n\ntwo\n\nthree\n";
@@ -197,6 +203,16 @@ TEST_F(GameCoreTest, ScriptStillEndsWhenNoReadingStateCanBeBuilt) {
   core.Run();  // each turn steps the script, so its end is reached
   EXPECT_FALSE(core.IsRunning());
   EXPECT_EQ(core.saves, 1);
+  if (sdk::debug::IsDebuggerPresent()) return;
+  const std::string access = "ERROR: std::logic_error(smart_ptr<X>::access_:45)";
+  const std::string used = access + "\n\tSCRIPT_LINE: _init ";
+  const std::string told = "REPEATED: 1 more times, not written: " + access + " / SCRIPT_LINE: _init ";
+  const std::string end = reinterpret_cast<const char*>(u8"ERROR: sdk::script::script_error(脚本错误        ／終端)\n");
+  EXPECT_EQ(ReadLog().substr(before),
+            "ERROR: std::runtime_error(no state)\n\n" + used + "[1]\n\n" + used + "[3]\n\n" + used + "[5]\n\n" + end +
+                "\tSCRIPT_LINE: _init [7]\n\n" +
+                "REPEATED: 3 more times, not written: ERROR: std::runtime_error(no state)\n" + told + "[1]\n" + told +
+                "[3]\n" + told + "[5]\n");
 }
 
 TEST_F(GameCoreTest, ClosingSaveRunsWhenAnErrorLeavesTheLoop) {
@@ -412,6 +428,26 @@ TEST_F(GameCoreTest, ASaveLoadedOnThePageBeforeTheEndGoesOn) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(core.AllLines(), (std::vector<std::string>{"one", "The End.", "The End."}));
   EXPECT_TRUE(core.HasEnded());
+}
+
+// An error of the state on the page before the story's end is logged once
+// at the page's line, and the story still ends as it does without it.
+TEST_F(GameCoreTest, AnErrorOnThePageBeforeTheEndIsLoggedAndTheStoryEnds) {
+  if (sdk::debug::IsDebuggerPresent()) GTEST_SKIP() << "a tracer takes the log";
+  const std::string record = "ERROR: std::runtime_error(last page fails)\n\tSCRIPT_LINE: _init [3]\n\n";
+  const size_t before = CountInLog(record);
+  TestCore core;
+  core.scripts["_init"] = "one\n\nThe End.\n.return\n";
+  core.setupState = [&core](RecordingState& state) {
+    state.onRun = [&core, log = core.states.back()] {
+      if (!core.IsRunning() && !log->lines.empty()) throw std::runtime_error("last page fails");
+    };
+  };
+  core.ScriptExecution::Load("_init");
+  EXPECT_NO_THROW(core.Run());  // the game's normal end, with status 0
+  EXPECT_EQ(CountInLog(record), before + 1);
+  EXPECT_TRUE(core.HasEnded());
+  EXPECT_EQ(core.AllLines(), (std::vector<std::string>{"one", "The End."}));
 }
 
 // A script that cannot be loaded leaves the caller where it stood.

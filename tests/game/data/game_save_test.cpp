@@ -29,6 +29,7 @@
 #include "data/SafeFile.h"
 #include "data/SaveData.h"
 #include "data/ServiceLinks.h"
+#include "debug/LogStream.h"
 #include "files/Files.h"
 #include "graphic/ImageCodec.h"
 #include "pack/PackStorage.h"
@@ -38,6 +39,7 @@
 #include "sound/SilentSound.h"
 #include "stream/StreamFile.h"
 #include "stream/StreamMemory.h"
+#include "../../support/log_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -220,10 +222,19 @@ TEST_F(GameSaveTest, FailedWriteKeepsOldFile) {
   }
   EXPECT_EQ(ReadFile(path), "old content");
 
-  // A target that cannot be replaced (a folder with content) fails cleanly.
+  // A target that cannot be replaced (a folder with content) fails cleanly,
+  // and its record names the file.
   fs::create_directories(folder_ / "static.dat" / "inside");
+  sdk::debug::log_stream().flush();
+  const size_t logged = kestra_test::ReadLogFile().size();
   EXPECT_THROW(WriteFileSafely((folder_ / "static.dat").string(), "x", 1), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(folder_ / "static.dat"));
+  if (!sdk::debug::IsDebuggerPresent()) {
+    sdk::debug::log_stream().flush();
+    EXPECT_EQ(kestra_test::ReadLogFile().substr(logged),
+              "ERROR: std::runtime_error(WriteFileSafely(Is a directory))\n\tFILE_PATH: " +
+                  (folder_ / "static.dat").string() + "\n\n");
+  }
 
   // SaveBase goes on past the failing file.
   cGameSave::impl save(folder_.string());

@@ -165,6 +165,31 @@ TEST_F(RepeatFilter, RecordsPastTheRememberedAreCountedTogether) {
   EXPECT_EQ(Written(), expected);
 }
 
+// The count past the remembered records starts afresh after a forget, and
+// a count told at its power of ten is not told again at the forget or the
+// close: exactly 10 past, twice, tell 10 twice and nothing more.
+TEST_F(RepeatFilter, ThePastCountIsToldOnceAndStartsAfreshAfterAForget) {
+  const auto numbered = [](size_t i) { return std::runtime_error("g" + std::to_string(i)); };
+  const std::string past = "NOT WRITTEN: 10 more records, past the 4096 distinct ones remembered\n";
+  std::string expected;
+  {
+    const sdk::debug::repeat_scope repeats;
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) sdk::debug::ForgetRepeats();
+      for (size_t i = 0; i < sdk::debug::kRememberedRecords + 10; ++i) Write(numbered(i));
+      for (size_t i = 0; i < sdk::debug::kRememberedRecords; ++i)
+        expected += "ERROR: std::runtime_error(g" + std::to_string(i) + ")\n\n";
+      expected += past;
+    }
+  }
+  const std::string written = Written();
+  // The log is long: a failure shows the lines other than the records.
+  std::string counts;
+  for (size_t at = written.find("NOT WRITTEN"); at != std::string::npos; at = written.find("NOT WRITTEN", at + 1))
+    counts += written.substr(at, written.find('\n', at) + 1 - at);
+  EXPECT_TRUE(written == expected) << counts;
+}
+
 // An error whose detail names something numbered afresh each time (as a
 // media library numbers its elements): the numbered line is written with
 // the record, but repeats are known without it, and told without it.
