@@ -197,16 +197,14 @@ std::ostream& operator<<(std::ostream& os, const std::exception& e) {
   WriteContext(context, e, own.str() + incidental.str());
   // A record bound for the log's own sinks may be a repeat (RepeatFilter.h),
   // known by its lines without the incidental ones.
+  const auto write = [&] { os << head << own.str() << incidental.str() << context.str() << std::flush; };
   if (auto* sink = dynamic_cast<buf_t*>(os.rdbuf())) {
     os.flush();
-    std::string tell;
-    if (!detail::AdmitRecord(head + own.str() + context.str(), tell)) {
-      os << tell << std::flush;
-      sink->DropEmptyLine();
-      return os;
-    }
+    if (!detail::AdmitRecord(head + own.str() + context.str(), os, write)) sink->DropEmptyLine();
+    return os;
   }
-  return os << head << own.str() << incidental.str() << context.str() << std::flush;
+  write();
+  return os;
 }
 
 }  // namespace sdk::debug

@@ -85,6 +85,8 @@ std::string TakeCounts(filter_t& filter) {
   return all;
 }
 
+// Under the lock, so that a record forgotten here and written again by
+// another thread comes after its old count.
 void Tell(const std::string& lines) {
   if (!lines.empty()) log_stream() << lines << std::flush;
 }
@@ -97,41 +99,33 @@ repeat_scope::repeat_scope() {
 }
 
 repeat_scope::~repeat_scope() {
-  std::string lines;
-  {
-    std::lock_guard<std::mutex> guard(FilterLock());
-    filter_t& filter = Filter();
-    if (--filter.scopes == 0) lines = TakeCounts(filter);
-  }
-  Tell(lines);
+  std::lock_guard<std::mutex> guard(FilterLock());
+  filter_t& filter = Filter();
+  if (--filter.scopes == 0) Tell(TakeCounts(filter));
 }
 
 void ForgetRepeats() {
-  std::string lines;
-  {
-    std::lock_guard<std::mutex> guard(FilterLock());
-    lines = TakeCounts(Filter());
-  }
-  Tell(lines);
+  std::lock_guard<std::mutex> guard(FilterLock());
+  Tell(TakeCounts(Filter()));
 }
 
 namespace detail {
 
-bool AdmitRecord(const std::string& key, std::string& tell) {
-  tell.clear();
+bool AdmitRecord(const std::string& key, std::ostream& log, const std::function<void()>& write) {
   std::lock_guard<std::mutex> guard(FilterLock());
   filter_t& filter = Filter();
-  if (filter.scopes == 0) return true;
-  const auto found = filter.records.find(key);
+  const auto found = filter.scopes == 0 ? filter.records.end() : filter.records.find(key);
+  std::string tell;
   if (found != filter.records.end()) {
     tell = Counted(found->second, [&key](std::uint64_t count) { return TellLine(key, count); });
-    return false;
-  }
-  if (filter.records.size() < kRememberedRecords) {
-    filter.records.emplace(key, count_t{filter.records.size()});
+  } else if (filter.scopes == 0 || filter.records.size() < kRememberedRecords) {
+    if (filter.scopes != 0) filter.records.emplace(key, count_t{filter.records.size()});
+    write();
     return true;
+  } else {
+    tell = Counted(filter.past, PastLine);
   }
-  tell = Counted(filter.past, PastLine);
+  if (!tell.empty()) log << tell << std::flush;
   return false;
 }
 

@@ -31,6 +31,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace sdk::debug {
@@ -51,11 +53,12 @@ void ForgetRepeats();
 
 namespace detail {
 
-// For the log's own streams: true when the record of key `key` (see above)
-// is to be written. A repeat, or a record past those remembered, returns
-// false and sets `tell` to its count's line (ending in '\n') when that is
-// due, else to "".
-bool AdmitRecord(const std::string& key, std::string& tell);
+// For the log's own streams: writes the record of key `key` (see above) with
+// `write` when it is to be written, and returns true. A repeat, or a record
+// past those remembered, is only counted: false, and its count's line is
+// written to `log` when that is due. Either is done under the lock that the
+// counting takes, so no thread tells a count before its record is written.
+bool AdmitRecord(const std::string& key, std::ostream& log, const std::function<void()>& write);
 
 }  // namespace detail
 }  // namespace sdk::debug

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <stdexcept>
@@ -104,16 +105,25 @@ TEST(RepeatFilter, ThreadsShareTheCounts) {
     for (std::thread& t : threads) t.join();
   }
   // 1000 records: one written, 999 counted, told at 10 and 100 (by whichever
-  // thread reached them, so in either order) and at the close.
+  // thread reached them, so in either order, but after the record; the
+  // record's empty line, which its writer adds, may come after them) and at
+  // the close.
   const std::string told = " more times, not written: ERROR: std::runtime_error(shared)\n";
   std::string written = kestra_test::ReadLogFile().substr(from);
-  const std::string first = "ERROR: std::runtime_error(shared)\n\n", last = "REPEATED: 999" + told;
+  const std::string first = "ERROR: std::runtime_error(shared)\n", last = "REPEATED: 999" + told;
   ASSERT_EQ(written.substr(0, first.size()), first) << written;
   ASSERT_GE(written.size(), first.size() + last.size());
   EXPECT_EQ(written.substr(written.size() - last.size()), last) << written;
   written = written.substr(first.size(), written.size() - first.size() - last.size());
-  EXPECT_TRUE(written == "REPEATED: 10" + told + "REPEATED: 100" + told ||
-              written == "REPEATED: 100" + told + "REPEATED: 10" + told) << written;
+  // Between them: the empty line and the two counts, one line each.
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < written.size();) {
+    const size_t end = written.find('\n', start);
+    lines.push_back(written.substr(start, end - start + 1));
+    start = end == std::string::npos ? written.size() : end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"\n", "REPEATED: 10" + told, "REPEATED: 100" + told})) << written;
 }
 
 }  // namespace
