@@ -60,6 +60,14 @@ class converter {
   iconv_t cd_;
 };
 
+// Bytes below 0x80 mean the same characters in CP936 and UTF-8 (most names
+// of the game's files): such text needs no conversion.
+bool IsAscii(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::u16string ToWide(const std::string& text) {
@@ -104,6 +112,7 @@ std::u16string ToCharCodes(const std::string& text) {
 }
 
 std::string ToUtf8(const std::string& text) {
+  if (IsAscii(text)) return text;
   converter c("UTF-8", "CP936");
   std::string out;
   if (!c.ok() || !c.Run(text.data(), text.size(), out, "\xEF\xBF\xBD", 1, false)) return text;
@@ -111,6 +120,7 @@ std::string ToUtf8(const std::string& text) {
 }
 
 std::string FromUtf8(const std::string& text) {
+  if (IsAscii(text)) return text;
   converter c("CP936", "UTF-8");
   std::string out;
   if (!c.ok() || !c.Run(text.data(), text.size(), out, "?", 0, false)) return text;
@@ -118,6 +128,10 @@ std::string FromUtf8(const std::string& text) {
 }
 
 bool TryFromUtf8(const std::string& text, std::string& out) {
+  if (IsAscii(text)) {
+    out = text;
+    return true;
+  }
   converter c("CP936", "UTF-8");
   std::string result;
   if (!c.ok() || !c.Run(text.data(), text.size(), result, std::string(), 0, true)) return false;
