@@ -25,7 +25,7 @@ public:
   // else `name` + `extension`.
   static std::string WithExtension(const char* name, const char* extension);
 
-  // Bytes of decoded pixels that LoadImage and Load keep at most, so that a
+  // Bytes of decoded pictures that LoadImage and Load keep at most, so that a
   // picture asked for again is not decoded again (see cImageCache): the
   // frame sets and pictures of the reading screen and the small ones of the
   // other screens, a few per cent of the game's memory.

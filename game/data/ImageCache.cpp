@@ -19,7 +19,7 @@ void cImageCache::Keep(const std::string& key, const sdk::pack::file_stamp& stam
   std::size_t bytes = 0;
   for (sdk::graphic::ImageSet& frame : frames) {
     frame.image.Freeze();
-    bytes += static_cast<std::size_t>(frame.image.Size());
+    bytes += static_cast<std::size_t>(frame.image.Size()) + kLayerBytes;
   }
   if (bytes > budget_ / 4) return;
   entries_[key] = entry_t{stamp, frames, bytes, ++clock_};

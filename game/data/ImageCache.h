@@ -17,7 +17,8 @@
 // read-only (Image::Freeze): a user that draws into one draws into a copy of
 // its own.
 //
-// The pixels kept add up to at most the budget; past it the entries used
+// The bytes kept, each layer's pixels and kLayerBytes for its image record,
+// info and names, add up to at most the budget; past it the entries used
 // longest ago go first. An entry larger than a quarter of the budget is not
 // kept, so that one large picture (a screen's backdrop, shown once) does not
 // push out the small ones used every turn.
@@ -25,8 +26,10 @@
 class cImageCache {
 public:
   using frames_t = std::vector<sdk::graphic::ImageSet>;
+  // What a layer is counted beside its pixels.
+  static constexpr std::size_t kLayerBytes = 256;
 
-  // budget: bytes of pixels kept at most.
+  // budget: bytes kept at most.
   explicit cImageCache(std::size_t budget);
 
   // The frames kept under key when they were decoded from the file of
@@ -39,7 +42,7 @@ public:
   // Drops the entry of key, if any.
   void Forget(const std::string& key);
 
-  // Bytes of pixels kept now.
+  // Bytes kept now.
   std::size_t Bytes() const { return bytes_; }
   // Number of entries kept now.
   std::size_t Count() const { return entries_.size(); }

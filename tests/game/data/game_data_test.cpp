@@ -518,7 +518,7 @@ TEST_F(GameDataTest, KeptPicturesStayWithinTheBudget) {
     Date(fs::relative(entry.path(), root_).string(), 60);
   Date("system", 60);
   cGameData::impl data(root_.string());
-  const std::size_t picture = 16 * 16 * 3;
+  const std::size_t picture = 16 * 16 * 3 + cImageCache::kLayerBytes;
   data.Cache().SetBudget(4 * picture);
 
   std::map<std::string, const unsigned char*> first;
