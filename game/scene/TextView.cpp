@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "data/Config.h"
@@ -92,7 +93,9 @@ void cTextView::impl::Layout() {
   nameShown = !message.name.empty();
   textShown = !message.text.empty();
   // A turn without a name or text (most turns of a script that loops
-  // without a page) copies neither picture.
+  // without a page) copies neither picture; both are required all the same,
+  // failing as their copy would.
+  if (!nameSource.IsValid() || !baseSource.IsValid()) throw std::runtime_error("Copy:41");
   if (nameShown) sdk::graphic::Copy(nameImage, nameSource);
   if (textShown) sdk::graphic::Copy(textImage, baseSource);
 
