@@ -15,134 +15,21 @@
 // machine's sound devices do not count. Without Xvfb the rows report an
 // error.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace game_run;
 
 constexpr int kRuns = 30;
-constexpr int kTimeoutMs = 30000;  // for one start, and for the X server to come up
-
-long long MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// Reads `fd` until end of file or `timeoutMs` have passed; false on timeout.
-bool ReadAll(int fd, std::string& text, int timeoutMs) {
-  const long long deadline = MonotonicNs() + timeoutMs * 1000000LL;
-  char buffer[4096];
-  for (;;) {
-    const long long left = (deadline - MonotonicNs()) / 1000000;
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return true;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-// A program folder in /tmp holding the game and its data folder.
-class ProgramFolder {
-public:
-  ProgramFolder() {
-    const fs::path game = fs::path(KESTRA_BINARY_DIR) / "game";
-    if (!fs::is_regular_file(game / "kestra") || !fs::is_directory(game / "data")) {
-      problem_ = (game / "kestra").string() + " or its data folder is missing";
-      return;
-    }
-    std::string pattern = (fs::temp_directory_path() / "kestra_startup_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      problem_ = "no temporary folder";
-      return;
-    }
-    root_ = pattern;
-    std::error_code error;
-    fs::copy(game / "kestra", root_ / "kestra", error);
-    if (!error) fs::copy(game / "data", root_ / "data", fs::copy_options::recursive, error);
-    if (error) problem_ = "cannot fill " + root_.string() + ": " + error.message();
-  }
-  ~ProgramFolder() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-  ProgramFolder(const ProgramFolder&) = delete;
-  ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-  const std::string& Problem() const { return problem_; }
-  const fs::path& Root() const { return root_; }
-
-private:
-  fs::path root_;
-  std::string problem_;
-};
-
-// An Xvfb on a display number it picks itself (-displayfd).
-class VirtualDisplay {
-public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      problem_ = "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 0);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, kTimeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      problem_ = "Xvfb did not start (is it installed?)";
-      return;
-    }
-    name_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  const std::string& Problem() const { return problem_; }
-  const std::string& Name() const { return name_; }
-
-private:
-  pid_t pid_ = -1;
-  std::string name_;
-  std::string problem_;
-};
 
 // Starts the game once; milliseconds from before the fork to its first
 // present, or a negative number with `output` holding what it printed.

@@ -162,33 +162,59 @@ std::string cGameData::impl::WithExtension(const char* name, const char* extensi
   return result;
 }
 
-std::string cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const char* name,
-                                  const char* extension, bool markSeen) {
-  const std::string file = WithExtension(name, extension);
+std::string cGameData::impl::FileName(const char* name, const char* extension, bool markSeen) {
+  std::string file = WithExtension(name, extension);
   if (markSeen && file.size() != std::strlen(name)) cGameParam::Instance()->SetFlag(name);
+  return file;
+}
+
+std::string cGameData::impl::Open(sdk::pack::pack_in& in, const char* folder, const std::string& file) {
   std::string source;
   storage_.Open(in, folder, file.c_str(), source);
   return source;
 }
 
+template <class Decode>
+void cGameData::impl::Decoded(cImageCache::frames_t& frames, char kind, const char* folder,
+                              const std::string& file, Decode decode) {
+  const std::string key = std::string(1, kind) + folder + '\n' + file;
+  sdk::pack::file_stamp stamp;
+  if (storage_.Stamp(folder, file.c_str(), stamp)) {
+    if (const cImageCache::frames_t* kept = cache_.Find(key, stamp)) {
+      frames = *kept;
+      return;
+    }
+  }
+  cache_.Forget(key);
+  sdk::pack::pack_in in;
+  const std::string source = Open(in, folder, file);
+  sdk::debug::WithContext(kDataFile, source, [&] { decode(in); });
+  // Kept under the stamp taken before reading: a file changed meanwhile
+  // shows another stamp at the next use and is read again.
+  cache_.Keep(key, stamp, frames);
+}
+
 void cGameData::impl::LoadSound(cSoundData& sound, const char* folder, const char* name) {
   sound.Close();
   sdk::pack::pack_in in;
-  const std::string file = Open(in, folder, name, ".ogg", false);
+  const std::string file = Open(in, folder, FileName(name, ".ogg", false));
   sdk::debug::WithContext(kDataFile, file, [&] { sound.Load(in); });
 }
 
 void cGameData::impl::LoadImage(sdk::graphic::Image& image, const char* folder, const char* name) {
-  sdk::pack::pack_in in;
-  const std::string file = Open(in, folder, name, ".png", true);
-  sdk::debug::WithContext(kDataFile, file, [&] { sdk::graphic::Load(image, in); });
+  cImageCache::frames_t frames(1);
+  // Decoded into `image` itself, which a file that fails leaves as the
+  // decoder leaves it.
+  Decoded(frames, 'i', folder, FileName(name, ".png", true), [&](sdk::pack::pack_in& in) {
+    sdk::graphic::Load(image, in);
+    frames[0].image = image;
+  });
+  image = frames[0].image;
 }
 
 void cGameData::impl::Load(std::vector<sdk::graphic::ImageSet>& frames, const char* folder,
                            const char* name) {
-  sdk::pack::pack_in in;
-  const std::string file = Open(in, folder, name, ".mng", false);
-  sdk::debug::WithContext(kDataFile, file, [&] {
+  Decoded(frames, 'f', folder, FileName(name, ".mng", false), [&](sdk::pack::pack_in& in) {
     // Declared after the stream, so it is released first.
     std::unique_ptr<sdk::graphic::ImageLoader> loader(sdk::graphic::CreateImageLoader(in));
     if (!loader) throw std::logic_error("cGameData::impl::Load:111");
@@ -203,7 +229,7 @@ void cGameData::impl::Load(std::vector<sdk::graphic::ImageSet>& frames, const ch
 
 void cGameData::impl::LoadText(std::string& text, const char* folder, const char* name) {
   sdk::pack::pack_in in;
-  Open(in, folder, name, ".txt", true);
+  Open(in, folder, FileName(name, ".txt", true));
   const int size = in.GetSize();
   std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
   if (!bytes.empty()) in.Read(bytes.data(), static_cast<unsigned>(bytes.size()));

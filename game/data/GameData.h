@@ -16,7 +16,15 @@ class cSoundData;
 // A name without any "." gets the operation's default extension. LoadImage and
 // LoadText of such a name first mark it seen: cGameParam::SetFlag(name), which
 // sets the variable "@" + name to 1 when a script declared it (also when the
-// file then fails to load). Nothing is cached: every call reads afresh.
+// file then fails to load).
+//
+// LoadImage and Load keep what they decoded, within a byte budget, and give
+// it again while the file a lookup finds is unchanged (the same archive
+// entry, or a loose file of the same identity, size and times): a loose file
+// edited, added or removed is read afresh. The images they give are
+// read-only buffers (sdk::graphic::Image::Freeze): a caller that draws into
+// one draws into a copy of its own. A file that fails to decode is not kept,
+// so every use reports it. Sounds and texts are read afresh at every call.
 //
 // Failures are exceptions passed on unchanged: a missing file is
 // std::runtime_error "数据  : <folder> <name with extension>"; what fails leaves

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/ImageCache.h"
 #include "pack/PackStorage.h"
 
 // The game-data service over one data folder. Instance() builds it over
@@ -24,6 +25,14 @@ public:
   // else `name` + `extension`.
   static std::string WithExtension(const char* name, const char* extension);
 
+  // Bytes of decoded pictures that LoadImage and Load keep at most, so that a
+  // picture asked for again is not decoded again (see cImageCache): the
+  // frame sets and pictures of the reading screen and the small ones of the
+  // other screens, a few per cent of the game's memory.
+  static constexpr std::size_t kCacheBudget = 2u << 20;
+  // The cache of decoded pictures, e.g. for tests that give it another budget.
+  cImageCache& Cache() { return cache_; }
+
 private:
   // The context label that names the data file of a decoding error.
   static constexpr const char* kDataFile = "DATA_FILE";
@@ -33,11 +42,19 @@ private:
   // archives and files, and each archive not mounted are kept as start-up
   // errors (DeferStartupError) that name the path and the reason.
   void Mount(const std::string& dataFolder);
-  // Opens folder/name with the default extension; marks the name seen first
-  // when `markSeen` and the extension was added. Returns where the file came
-  // from: "<folder>/<file> in <archive path>", or the loose file's path.
-  std::string Open(sdk::pack::pack_in& in, const char* folder, const char* name, const char* extension,
-                   bool markSeen);
+  // The file name with the default extension; marks the name seen first
+  // when `markSeen` and the extension was added.
+  static std::string FileName(const char* name, const char* extension, bool markSeen);
+  // Opens folder/file. Returns where the file came from: "<folder>/<file> in
+  // <archive path>", or the loose file's path.
+  std::string Open(sdk::pack::pack_in& in, const char* folder, const std::string& file);
+  // Decodes folder/file into `frames` with decode(stream), or gives the
+  // frames kept from an earlier decoding of the same file unchanged. What
+  // fails is not kept, so it fails again at the next use.
+  template <class Decode>
+  void Decoded(cImageCache::frames_t& frames, char kind, const char* folder, const std::string& file,
+               Decode decode);
 
   sdk::pack::PackStorage storage_;
+  cImageCache cache_{kCacheBudget};
 };

@@ -1,5 +1,6 @@
 #include "data/GameParam.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,14 +23,19 @@ constexpr int kSlots = 1000;
 enum eParamWord { kWordEvaluate, kWordData, kWordColor, kWordReset, kWordView, kWordChapter, kWordInfo };
 
 void WriteBank(sdk::stream::stream_out& out, const uint32_t (&bank)[kSlots]) {
-  unsigned char bytes[kSlots * 4];
-  for (int i = 0; i < kSlots; ++i) {
-    bytes[i * 4] = static_cast<unsigned char>(bank[i]);
-    bytes[i * 4 + 1] = static_cast<unsigned char>(bank[i] >> 8);
-    bytes[i * 4 + 2] = static_cast<unsigned char>(bank[i] >> 16);
-    bytes[i * 4 + 3] = static_cast<unsigned char>(bank[i] >> 24);
+  // The values little-endian: in memory order on such a machine.
+  if constexpr (std::endian::native == std::endian::little) {
+    out.Write(bank, sizeof bank);
+  } else {
+    unsigned char bytes[kSlots * 4];
+    for (int i = 0; i < kSlots; ++i) {
+      bytes[i * 4] = static_cast<unsigned char>(bank[i]);
+      bytes[i * 4 + 1] = static_cast<unsigned char>(bank[i] >> 8);
+      bytes[i * 4 + 2] = static_cast<unsigned char>(bank[i] >> 16);
+      bytes[i * 4 + 3] = static_cast<unsigned char>(bank[i] >> 24);
+    }
+    out.Write(bytes, sizeof bytes);
   }
-  out.Write(bytes, sizeof bytes);
 }
 
 void ReadBank(sdk::stream::stream_in& in, uint32_t (&bank)[kSlots]) {

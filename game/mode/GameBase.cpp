@@ -1,5 +1,7 @@
 #include "mode/GameBase.h"
 
+#include <iterator>
+
 #include "core/SystemCommand.h"
 #include "mode/SpotMapper.h"
 
@@ -21,10 +23,7 @@ void cGameBase::MapShortcuts(const char* frameSet) {
 }
 
 void cGameBase::MapSystemSpots(cSpotMapper& mapper) {
-  static const struct {
-    const char* title;
-    int spot;
-  } kSpots[] = {
+  static const cSpotMapper::spot_name_t kSpots[] = {
       {"CANCEL", SystemCommand::CANCEL}, {"NEXT", SystemCommand::NEXT},
       {"BACK", SystemCommand::BACK},     {"CONFIG", SystemCommand::CONFIG},
       {"MENU", SystemCommand::MENU},     {"HIDE", SystemCommand::HIDE},
@@ -34,5 +33,5 @@ void cGameBase::MapSystemSpots(cSpotMapper& mapper) {
       {"QLOAD", SystemCommand::QLOAD},   {"KEYWORD", SystemCommand::KEYWORD},
       {"MEMORY", SystemCommand::MEMORY}, {"QUIT", SystemCommand::QUIT},
   };
-  for (const auto& entry : kSpots) mapper.SetSpot(entry.title, entry.spot);
+  mapper.SetSpots(kSpots, std::size(kSpots));
 }

@@ -42,7 +42,13 @@ struct cModeBase::impl {
     uint8_t kind = 0;  // 0 move the focus to the spot value, 1 yield the command value
     int value = 0;
   };
-  using spot_images = std::map<eState, spot_node>;
+  // The state images of one spot, by eState; a state without an image has
+  // `has` false.
+  struct spot_images {
+    spot_node nodes[5];
+    bool has[5] = {};
+    const spot_node* Find(eState state) const { return has[state] ? &nodes[state] : nullptr; }
+  };
 
   int command = 0;
   int focus = 0;
@@ -55,9 +61,8 @@ struct cModeBase::impl {
 
   // The hit-test shape of a spot: its mask image, else its normal image.
   static const spot_node* Shape(const spot_images& images) {
-    auto it = images.find(MASK);
-    if (it == images.end()) it = images.find(NORMAL);
-    return it == images.end() ? nullptr : &it->second;
+    const spot_node* mask = images.Find(MASK);
+    return mask ? mask : images.Find(NORMAL);
   }
 
   int HitTest() {
@@ -79,9 +84,9 @@ struct cModeBase::impl {
   }
 
   bool DrawState(sdk::graphic::Image& target, const spot_images& images, eState state) {
-    auto it = images.find(state);
-    if (it == images.end()) return false;
-    sdk::graphic::BlendBlt(target, it->second.image, it->second.x, it->second.y);
+    const spot_node* node = images.Find(state);
+    if (!node) return false;
+    sdk::graphic::BlendBlt(target, node->image, node->x, node->y);
     return true;
   }
 
@@ -202,10 +207,12 @@ void cModeBase::PumpBetweenTurns() {
 void cModeBase::SetSpotImage(eState state, const sdk::graphic::Image& image, int x, int y,
                              int spot) {
   impl& self = *impl_;
-  impl::spot_node& node = self.spots[spot][state];
-  node.image = image;
-  node.x = x;
-  node.y = y;
+  impl::spot_images& images = self.spots[spot];
+  // An image of another state would never be drawn or hit.
+  if (state <= LABEL) {
+    images.has[state] = true;
+    images.nodes[state] = impl::spot_node{image, x, y};
+  }
   self.states[spot] = impl::state_data{1, 1};
 }
 

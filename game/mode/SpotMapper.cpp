@@ -7,6 +7,35 @@
 #include "scene/Saturate.h"
 #include "strings/Strings.h"
 
+namespace {
+
+// The state (cModeBase::eState) whose title suffix ends `title`: "#mask",
+// "#normal", "#active", "#disable" or "#label", ASCII letters in any case;
+// `split` gets where it begins. -1 for none. No suffix ends another. The
+// suffixes are ASCII and begin with "#", never a lead byte, so the bytes
+// before them do not change how they compare (as sdk::strings::EqualsNoCase).
+int SuffixState(const std::string& title, std::size_t& split) {
+  static const std::string kSuffixes[] = {"#mask", "#normal", "#active", "#disable", "#label"};
+  for (int state = 0; state < 5; ++state) {
+    const std::string& suffix = kSuffixes[state];
+    if (title.size() < suffix.size()) continue;
+    const std::size_t at = title.size() - suffix.size();
+    std::size_t i = 0;
+    for (; i < suffix.size(); ++i) {
+      char c = title[at + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != suffix[i]) break;
+    }
+    if (i == suffix.size()) {
+      split = at;
+      return state;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 cSpotMapper::cSpotMapper(cModeBase* target) : target_(target) {}
 
 void cSpotMapper::Load(const char* name) {
@@ -18,17 +47,26 @@ void cSpotMapper::Load(const char* name) {
 void cSpotMapper::SetSpot(const char* base, int spot) { SetSpotAt(base, spot, 0, 0); }
 
 void cSpotMapper::SetSpotAt(const char* base, int spot, int dx, int dy) {
-  static const char* const kSuffixes[] = {"#mask", "#normal", "#active", "#disable", "#label"};
-  std::string titles[5];
-  for (int state = 0; state < 5; ++state) titles[state] = std::string(base) + kSuffixes[state];
+  const spot_name_t name{base, spot};
+  MapLayers(&name, 1, dx, dy);
+}
+
+void cSpotMapper::SetSpots(const spot_name_t* names, std::size_t count) { MapLayers(names, count, 0, 0); }
+
+void cSpotMapper::MapLayers(const spot_name_t* names, std::size_t count, int dx, int dy) {
+  std::vector<std::string> bases(count);
+  for (std::size_t i = 0; i < count; ++i) bases[i] = names[i].base;
+  // One pass over the layers in file order: a title is a base and the suffix
+  // of a state, so that each layer is split once.
   for (const sdk::graphic::ImageSet& layer : layers_) {
-    if (layer.info.title.empty()) continue;
-    for (int state = 0; state < 5; ++state) {
-      if (!sdk::strings::EqualsNoCase(layer.info.title, titles[state])) continue;
-      target_->SetSpotImage(static_cast<cModeBase::eState>(state), layer.image,
-                            SaturatingAdd(layer.info.x, dx), SaturatingAdd(layer.info.y, dy), spot);
-      break;
-    }
+    std::size_t split = 0;
+    const int state = SuffixState(layer.info.title, split);
+    if (state < 0) continue;
+    const std::string base = layer.info.title.substr(0, split);
+    for (std::size_t i = 0; i < count; ++i)
+      if (bases[i].size() == split && sdk::strings::EqualsNoCase(base, bases[i]))
+        target_->SetSpotImage(static_cast<cModeBase::eState>(state), layer.image,
+                              SaturatingAdd(layer.info.x, dx), SaturatingAdd(layer.info.y, dy), names[i].spot);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "graphic/ImageInfo.h"
@@ -28,6 +29,13 @@ public:
   // image of the spot at the layer's position + (dx, dy); of several layers
   // with one title the last wins. A base without layers maps nothing.
   void SetSpotAt(const char* base, int spot, int dx, int dy);
+  // A base title and the spot its layers map to.
+  struct spot_name_t {
+    const char* base;
+    int spot;
+  };
+  // SetSpot for each of the `count` names, in one pass over the layers.
+  void SetSpots(const spot_name_t* names, std::size_t count);
 
   // The first layer titled title: its image (sharing pixels), position and
   // size. False, with every output unchanged, when there is none.
@@ -39,6 +47,9 @@ public:
 
 private:
   const sdk::graphic::ImageSet* Find(const char* title) const;
+  // Maps the layers titled names[i].base + a state suffix onto spot
+  // names[i].spot, at the layer's position + (dx, dy).
+  void MapLayers(const spot_name_t* names, std::size_t count, int dx, int dy);
 
   cModeBase* target_;
   std::vector<sdk::graphic::ImageSet> layers_;

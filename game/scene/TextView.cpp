@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "data/Config.h"
@@ -89,10 +90,14 @@ void cTextView::impl::Layout() {
   namePrinter.shadow = textComposer.shadow = Config.fontShadow != 0;
 
   drawnValid = false;
-  sdk::graphic::Copy(nameImage, nameSource);
-  sdk::graphic::Copy(textImage, baseSource);
   nameShown = !message.name.empty();
   textShown = !message.text.empty();
+  // A turn without a name or text (most turns of a script that loops
+  // without a page) copies neither picture; both are required all the same,
+  // failing as their copy would.
+  if (!nameSource.IsValid() || !baseSource.IsValid()) throw std::runtime_error("Copy:41");
+  if (nameShown) sdk::graphic::Copy(nameImage, nameSource);
+  if (textShown) sdk::graphic::Copy(textImage, baseSource);
 
   if (nameShown) {
     const int length = static_cast<int>(message.name.size());

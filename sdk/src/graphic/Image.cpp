@@ -15,6 +15,7 @@ struct Image::impl {
   int size = 0;
   std::vector<unsigned char> storage;  // size + 7 bytes, all 0 when made
   unsigned char* data = nullptr;       // first multiple of 8 inside storage
+  bool frozen = false;                 // read-only: copied on write
 
   impl(int d, int w, int h, int bytes)
       : depth(d), width(w), height(h), stride(d * w), size(bytes),
@@ -53,13 +54,29 @@ void Image::Create(int depth, int width, int height) {
 void Image::Release() { m_impl.reset(); }
 
 void Image::Clear() {
-  if (m_impl.valid()) std::fill(m_impl->data, m_impl->data + m_impl->size, 0);
+  if (!m_impl.valid()) return;
+  // A read-only buffer is left to its other sharers; the new one is zero.
+  if (m_impl->frozen)
+    Create(m_impl->depth, m_impl->width, m_impl->height);
+  else
+    std::fill(m_impl->data, m_impl->data + m_impl->size, 0);
 }
 
 bool Image::IsValid() const { return m_impl.valid(); }
 
+void Image::Freeze() {
+  if (m_impl.valid()) m_impl->frozen = true;
+}
+
+bool Image::IsFrozen() const { return m_impl.valid() && m_impl->frozen; }
+
 unsigned char* Image::Data() {
   if (!m_impl.valid()) throw std::logic_error("Image::Data:78");
+  if (m_impl->frozen) {
+    const sdk::smart_ptr<impl> shared = m_impl;
+    Create(shared->depth, shared->width, shared->height);
+    std::copy(shared->data, shared->data + shared->size, m_impl->data);
+  }
   return m_impl->data;
 }
 

@@ -32,9 +32,12 @@ constexpr unsigned char GreyLevel(unsigned r, unsigned g, unsigned b) {
 // padded (Stride() == Depth() * Width()), so the picture is one contiguous
 // run of Size() bytes. Data() is a multiple of 8.
 //
-// Copy construction and assignment share the buffer (no deep copy, no
-// copy-on-write): writes through Data() and Clear() are seen by every sharer.
-// Create() moves only this handle to a new zero-filled buffer.
+// Copy construction and assignment share the buffer (no deep copy): writes
+// through Data() and Clear() are seen by every sharer. Create() moves only
+// this handle to a new zero-filled buffer. A buffer made read-only by
+// Freeze() is copied on write instead: the mutable Data() and Clear() first
+// move the handle they are called on to a private copy, so that a picture a
+// cache hands out to many users stays as it was decoded.
 //
 // Not thread-safe: the count is a plain integer; use images on one thread.
 class Image {
@@ -67,9 +70,17 @@ public:
   void Clear();
   // True when the image holds a buffer.
   bool IsValid() const;
+  // Makes the buffer read-only for every handle that shares it, now and
+  // later (see the class comment); an empty image stays empty. For sharing
+  // one decoded picture between a cache and its users.
+  void Freeze();
+  // True when the buffer is read-only (false for an empty image).
+  bool IsFrozen() const;
 
   // Pointer to pixel (0, 0), 8-byte aligned. Throws std::logic_error
-  // "Image::Data:78" (mutable) or "Image::Data:83" (const) when empty.
+  // "Image::Data:78" (mutable) or "Image::Data:83" (const) when empty. The
+  // mutable one moves this handle to a writable copy of a read-only buffer
+  // first (Freeze).
   unsigned char* Data();
   const unsigned char* Data() const;
 

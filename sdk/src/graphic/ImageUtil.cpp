@@ -13,7 +13,8 @@ bool HasAlpha(const Image& image) { return image.Depth() % 2 == 0; }
 
 void Copy(Image& dst, const Image& src) {
   if (!src.IsValid()) throw std::runtime_error("Copy:41");
-  if (!SameShape(dst, src)) dst.Create(src.Depth(), src.Width(), src.Height());
+  // A read-only buffer of dst is not copied first: it is left as it is.
+  if (!SameShape(dst, src) || dst.IsFrozen()) dst.Create(src.Depth(), src.Width(), src.Height());
   // dst may share src's buffer: memmove copes with the overlap.
   std::memmove(dst.Data(), src.Data(), static_cast<std::size_t>(src.Size()));
 }

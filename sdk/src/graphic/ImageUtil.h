@@ -13,9 +13,9 @@ bool SameShape(const Image& a, const Image& b);
 // answers true.
 bool HasAlpha(const Image& image);
 
-// Makes dst's pixels equal to src's. When the shapes already match, the bytes
-// land in dst's existing buffer, so every image sharing it sees them;
-// otherwise dst alone moves to a new buffer of src's shape first.
+// Makes dst's pixels equal to src's. When the shapes already match and dst's
+// buffer is writable, the bytes land in it, so every image sharing it sees
+// them; otherwise dst alone moves to a new buffer of src's shape first.
 // Throws std::runtime_error "Copy:41" when src is empty (dst unchanged).
 void Copy(Image& dst, const Image& src);
 

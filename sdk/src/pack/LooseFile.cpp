@@ -1,10 +1,16 @@
 #include "pack/LooseFile.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "files/Files.h"
@@ -49,14 +55,40 @@ struct Match {
   unsigned char type;  // DT_* of the listing
 };
 
-// The entries of `folder` that equal `level` but for ASCII letter case: the
-// exact spelling first, the others in byte order.
-std::vector<Match> Matches(const std::string& folder, const std::string& level) {
-  std::vector<Match> found;
-  const int fd = ::open(sdk::strings::ToFileSystemPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return found;
-  const std::string exact = sdk::strings::ToFileSystemPath(level);
-  const std::string wanted = FoldAscii(exact);
+// One entry of a folder as the file system lists it.
+struct entry_t {
+  std::string name;  // as on disk
+  unsigned char type;
+};
+
+// The entries of a folder, kept while the folder is unchanged: the same inode
+// and modification and status change times, which every entry added, removed
+// or renamed changes. A folder whose change is not settled (IsSettled) when
+// it is listed is listed again at every use.
+struct listing_t {
+  dev_t device;
+  ino_t inode;
+  std::int64_t modified, changed;  // ns since the epoch
+  std::vector<entry_t> entries;
+};
+
+std::int64_t Ns(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+constexpr std::size_t kMaxListings = 256;
+
+// The kept listings by the folder's path on disk, and their lock. Built on
+// first use: the settings record reads data files before main.
+struct listings_t {
+  std::mutex lock;
+  std::map<std::string, listing_t> folders;
+};
+listings_t& Listings() {
+  static listings_t listings;
+  return listings;
+}
+
+bool ReadEntries(const std::string& native, std::vector<entry_t>& entries) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   alignas(8) char buffer[16384];
   for (;;) {
     const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
@@ -64,12 +96,49 @@ std::vector<Match> Matches(const std::string& folder, const std::string& level) 
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
       at += e->d_reclen;
-      const std::string onDisk = e->d_name;
-      if (onDisk.size() == wanted.size() && FoldAscii(onDisk) == wanted)
-        found.push_back({sdk::strings::FromFileSystem(onDisk), e->d_type});
+      entries.push_back({e->d_name, e->d_type});
     }
   }
   ::close(fd);
+  return true;
+}
+
+// Calls visit(entry) for each entry of the folder at `native`.
+template <class Visit>
+void ForEachEntry(const std::string& native, Visit visit) {
+  struct stat st;
+  const bool known = ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  listings_t& listings = Listings();
+  const std::lock_guard<std::mutex> lock(listings.lock);
+  const auto kept = listings.folders.find(native);
+  if (kept != listings.folders.end()) {
+    const listing_t& listing = kept->second;
+    if (known && listing.device == st.st_dev && listing.inode == st.st_ino && listing.modified == Ns(st.st_mtim) &&
+        listing.changed == Ns(st.st_ctim)) {
+      for (const entry_t& e : listing.entries) visit(e);
+      return;
+    }
+    listings.folders.erase(kept);
+  }
+  // Listed after the folder's stat: a change meanwhile shows as another time
+  // at the next use.
+  std::vector<entry_t> entries;
+  if (!ReadEntries(native, entries)) return;
+  for (const entry_t& e : entries) visit(e);
+  if (!known || !IsSettled(std::max(Ns(st.st_mtim), Ns(st.st_ctim)))) return;
+  if (listings.folders.size() >= kMaxListings) listings.folders.clear();
+  listings.folders[native] = listing_t{st.st_dev, st.st_ino, Ns(st.st_mtim), Ns(st.st_ctim), std::move(entries)};
+}
+
+// The entries of `folder` that equal `level` but for ASCII letter case: the
+// exact spelling first, the others in byte order.
+std::vector<Match> Matches(const std::string& folder, const std::string& level) {
+  std::vector<Match> found;
+  const std::string wanted = FoldAscii(sdk::strings::ToFileSystemPath(level));
+  ForEachEntry(sdk::strings::ToFileSystemPath(folder), [&](const entry_t& e) {
+    if (e.name.size() == wanted.size() && FoldAscii(e.name) == wanted)
+      found.push_back({sdk::strings::FromFileSystem(e.name), e.type});
+  });
   std::sort(found.begin(), found.end(), [&](const Match& a, const Match& b) {
     if ((a.name == level) != (b.name == level)) return a.name == level;
     return a.name < b.name;
@@ -97,6 +166,18 @@ std::string Resolve(const std::string& folder, const std::vector<std::string>& l
 }
 
 }  // namespace
+
+namespace {
+std::atomic<std::int64_t> g_settlingAge{2000000000};
+}  // namespace
+
+bool IsSettled(std::int64_t timeNs) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec - timeNs >= g_settlingAge.load();
+}
+
+std::int64_t SetSettlingAge(std::int64_t ns) { return g_settlingAge.exchange(ns); }
 
 std::string FindLooseFile(const std::string& dataFolder, const std::string& dir,
                           const std::string& name) {

@@ -186,9 +186,9 @@ bool PackFile::impl::CheckDataEnd(std::string& why) {
   return true;
 }
 
-bool PackFile::impl::Read(pack_in& out, const char* dir, const char* name) {
+const PackFile::impl::entries_t::value_type* PackFile::impl::Find(const char* dir, const char* name) const {
   const auto found = index.find(dir);
-  if (found == index.end()) return false;
+  if (found == index.end()) return nullptr;
   const entries_t& entries = found->second;
   const std::string key(name);
   const sdk::strings::str_lessi less;
@@ -202,9 +202,15 @@ bool PackFile::impl::Read(pack_in& out, const char* dir, const char* name) {
     else
       hi = mid;
   }
-  if (lo == entries.size() || less(key, entries[lo].first)) return false;
+  if (lo == entries.size() || less(key, entries[lo].first)) return nullptr;
+  return &entries[lo];
+}
 
-  const std::uint32_t position = dataStart + static_cast<std::uint32_t>(entries[lo].second);
+bool PackFile::impl::Read(pack_in& out, const char* dir, const char* name) {
+  const entries_t::value_type* entry = Find(dir, name);
+  if (!entry) return false;
+
+  const std::uint32_t position = dataStart + static_cast<std::uint32_t>(entry->second);
   // The open archive serves as long as it has its name; once it is deleted or
   // replaced by a rename, the path is opened again, as a read by path would.
   std::uint64_t fileSize;
@@ -258,6 +264,8 @@ bool PackFile::CheckDataEnd(std::string& why) { return impl_->CheckDataEnd(why);
 bool PackFile::Read(pack_in& out, const char* dir, const char* name) {
   return impl_->Read(out, dir, name);
 }
+
+bool PackFile::Has(const char* dir, const char* name) { return impl_->Find(dir, name) != nullptr; }
 
 unsigned long PackFile::GetVersion() const { return impl_->version; }
 

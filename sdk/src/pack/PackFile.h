@@ -40,6 +40,8 @@ public:
   // Fills `out` with entry `name` of directory `dir`. False when the entry is
   // not listed, or its block cannot be read (content of `out` then undefined).
   bool Read(pack_in& out, const char* dir, const char* name);
+  // True when entry `name` of directory `dir` is listed (nothing is read).
+  bool Has(const char* dir, const char* name);
 
   // The version that Open read (0 before).
   unsigned long GetVersion() const;

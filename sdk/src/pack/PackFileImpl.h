@@ -44,6 +44,8 @@ public:
   std::string DiagnoseIndexBlock(raw_handle handle, std::uint64_t fileSize);
   bool CheckDataEnd(std::string& why);
   bool Read(pack_in& out, const char* dir, const char* name);
+  // The index entry of `name` in directory `dir`; null when not listed.
+  const entries_t::value_type* Find(const char* dir, const char* name) const;
   // Reads the block at the file position, `start`, of a file of `fileSize`
   // bytes. Its size is checked against the rest of the file before anything
   // is allocated.

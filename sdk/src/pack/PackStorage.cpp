@@ -1,11 +1,15 @@
 #include "pack/PackStorage.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
 #include "files/Files.h"
 #include "pack/LooseFile.h"
 #include "stream/StreamFile.h"
+#include "strings/CodePage.h"
 #include "strings/Strings.h"
 
 namespace sdk::pack {
@@ -55,6 +59,35 @@ public:
     return "";
   }
 
+  bool Stamp(const char* dir, const char* name, file_stamp& stamp) {
+    stamp = file_stamp();
+    const std::string loose = FindLooseFile(DataFolder(), dir, name);
+    struct stat st;
+    // A loose file gone since it was found falls back on the archives, as
+    // Open would.
+    if (!loose.empty() && ::stat(sdk::strings::ToFileSystemPath(loose).c_str(), &st) == 0) {
+      constexpr std::int64_t kNs = 1000000000;
+      stamp.source = loose;
+      stamp.device = st.st_dev;
+      stamp.inode = st.st_ino;
+      stamp.size = static_cast<std::uint64_t>(st.st_size);
+      stamp.modified = std::int64_t{st.st_mtim.tv_sec} * kNs + st.st_mtim.tv_nsec;
+      stamp.changed = std::int64_t{st.st_ctim.tv_sec} * kNs + st.st_ctim.tv_nsec;
+      stamp.settled = IsSettled(std::max(stamp.modified, stamp.changed));
+      return true;
+    }
+    for (PackFile pack : packs)
+      if (pack.Has(dir, name)) {
+        stamp.source = ArchiveSource(dir, name, pack);
+        return true;
+      }
+    return false;
+  }
+
+  static std::string ArchiveSource(const char* dir, const char* name, const PackFile& pack) {
+    return std::string(dir) + "/" + name + " in " + pack.GetPath();
+  }
+
   bool Open(pack_in& out, const char* dir, const char* name, std::string& source) {
     const std::string loose = FindLooseFile(DataFolder(), dir, name);
     if (!loose.empty()) {
@@ -68,7 +101,7 @@ public:
     }
     for (PackFile pack : packs)
       if (pack.Read(out, dir, name)) {
-        source = std::string(dir) + "/" + name + " in " + pack.GetPath();
+        source = ArchiveSource(dir, name, pack);
         return true;
       }
     throw std::runtime_error(sdk::strings::Format("数据  : %s %s", dir, name));
@@ -93,6 +126,10 @@ bool PackStorage::Open(pack_in& out, const char* dir, const char* name) {
 
 bool PackStorage::Open(pack_in& out, const char* dir, const char* name, std::string& source) {
   return impl_->Open(out, dir, name, source);
+}
+
+bool PackStorage::Stamp(const char* dir, const char* name, file_stamp& stamp) {
+  return impl_->Stamp(dir, name, stamp);
 }
 
 void PackStorage::SetDataFolder(const std::string& folder) { DataFolderOverride() = folder; }

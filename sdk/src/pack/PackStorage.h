@@ -6,6 +6,7 @@
 // every archive; otherwise the archives are searched from the highest version
 // to the lowest. Of archives with equal versions only the first added is kept.
 
+#include <cstdint>
 #include <string>
 
 #include "pack/PackFile.h"
@@ -13,6 +14,23 @@
 #include "smart_ptr.h"
 
 namespace sdk::pack {
+
+// Which file a lookup finds, and which version of it: equal stamps mean the
+// same bytes would be read. A loose file is known by its path and what the
+// file system says of it; an archive entry by its archive alone, since a
+// mounted archive does not change.
+struct file_stamp {
+  std::string source;  // as PackStorage::Open's `source`
+  // Of a loose file (0 for an archive entry): device and inode numbers, size
+  // in bytes, last modification and status change in ns since the epoch.
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0, changed = 0;
+  // False for a loose file changed so lately that a further change might
+  // leave its times as they are (see IsSettled in LooseFile.h): such a stamp
+  // tells nothing, and nothing is kept under it.
+  bool settled = true;
+  bool operator==(const file_stamp&) const = default;
+};
 
 class PackStorage {
 public:
@@ -44,6 +62,10 @@ public:
   // As above; `source` tells where the file came from, for a person: the
   // loose file's path, or "<dir>/<name> in <archive path>".
   bool Open(pack_in& out, const char* dir, const char* name, std::string& source);
+
+  // Fills `stamp` for the file Open would read now, without reading it;
+  // false when neither a loose file nor an archive holds it.
+  bool Stamp(const char* dir, const char* name, file_stamp& stamp);
 
   // Replaces the data folder of every storage (normally "data" beside the
   // program); for tests and tools that run outside a game folder. An empty

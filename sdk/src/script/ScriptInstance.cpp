@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 #include "debug/ErrorContext.h"
 #include "strings/Strings.h"
@@ -45,7 +46,7 @@ const char* ScriptInstance::GetLine() {
 }
 
 std::string ScriptInstance::GetPosition() const {
-  return sdk::strings::Format("%s [%lld]", name.c_str(), static_cast<long long>(line) + 1);
+  return name + " [" + std::to_string(static_cast<long long>(line) + 1) + "]";
 }
 
 void ScriptInstance::Next() {

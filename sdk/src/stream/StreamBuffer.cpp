@@ -32,8 +32,13 @@ void buffer_io::Read(void* destination, unsigned count) {
 void buffer_io::Write(const void* source, unsigned count) {
   const unsigned long long end = static_cast<unsigned long long>(position_) + count;
   if (end > INT_MAX) throw std::length_error("buffer_io::Write:60");
-  if (end > bytes.size()) bytes.resize(static_cast<std::size_t>(end), 0);
-  if (count) std::memcpy(bytes.data() + position_, source, count);
+  const auto* from = static_cast<const unsigned char*>(source);
+  if (static_cast<std::size_t>(position_) == bytes.size()) {
+    bytes.insert(bytes.end(), from, from + count);  // appended, not zero-filled first
+  } else {
+    if (end > bytes.size()) bytes.resize(static_cast<std::size_t>(end), 0);
+    if (count) std::memcpy(bytes.data() + position_, from, count);
+  }
   position_ = static_cast<int>(end);
 }
 

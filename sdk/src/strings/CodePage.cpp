@@ -62,6 +62,14 @@ class converter {
   iconv_t cd_;
 };
 
+// Bytes below 0x80 mean the same characters in CP936 and UTF-8 (most names
+// of the game's files): such text needs no conversion.
+bool IsAscii(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Kept file-system bytes: 0x80..0xFF, then the backslash, as the codes
 // 0xAAA1.. of the user-defined area, 94 trail bytes a row.
 constexpr unsigned char kKeptLead = 0xAA, kKeptTrail = 0xA1;
@@ -132,6 +140,7 @@ void AppendReadable(std::string& out, const std::string& bytes) {
 // CP936 to UTF-8 with every kept code turned back into its byte; `readable`:
 // runs of kept bytes as AppendReadable gives them, else exactly.
 std::string Decode(const std::string& text, bool readable) {
+  if (IsAscii(text)) return text;
   converter c("UTF-8", "CP936");
   if (!c.ok()) return text;
   std::string out, kept, part;
@@ -214,6 +223,7 @@ std::u16string ToCharCodes(const std::string& text) {
 std::string ToUtf8(const std::string& text) { return Decode(text, true); }
 
 std::string FromUtf8(const std::string& text) {
+  if (IsAscii(text)) return text;
   converter c("CP936", "UTF-8");
   std::string out;
   if (!c.ok() || !c.Run(text.data(), text.size(), out, "?", 0, false)) return text;
@@ -221,6 +231,10 @@ std::string FromUtf8(const std::string& text) {
 }
 
 bool TryFromUtf8(const std::string& text, std::string& out) {
+  if (IsAscii(text)) {
+    out = text;
+    return true;
+  }
   converter c("CP936", "UTF-8");
   std::string result;
   if (!c.ok() || !c.Run(text.data(), text.size(), result, std::string(), 0, true)) return false;

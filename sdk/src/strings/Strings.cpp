@@ -72,28 +72,38 @@ bool str_less::operator()(const std::string& a, const std::string& b) const {
   return std::strcmp(a.c_str(), b.c_str()) < 0;
 }
 
-bool str_lessi::operator()(const std::string& a, const std::string& b) const {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(a.c_str());
-  const unsigned char* q = reinterpret_cast<const unsigned char*>(b.c_str());
+namespace {
+
+// Compares the first n bytes of a and b (or up to a NUL) as str_lessi does:
+// negative, 0 or positive.
+int CompareNoCase(const char* a, const char* b, std::size_t n) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
   // Byte i is a trail byte in both strings or in neither: the bytes before it
   // are equal up to the case of single-byte letters, which are never lead bytes.
   bool trail = false;
-  for (;; ++p, ++q) {
+  for (; n > 0; ++p, ++q, --n) {
     unsigned char x = *p;
     unsigned char y = *q;
     if (!trail) {
       if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 0x20);
       if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 0x20);
     }
-    if (x != y) return x < y;
-    if (x == 0) return false;
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
     trail = !trail && IsLeadByte(x);
   }
+  return 0;
+}
+
+}  // namespace
+
+bool str_lessi::operator()(const std::string& a, const std::string& b) const {
+  return CompareNoCase(a.c_str(), b.c_str(), std::string::npos) < 0;
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
-  const str_lessi less;
-  return a.size() == b.size() && !less(a, b) && !less(b, a);
+  return a.size() == b.size() && CompareNoCase(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 }  // namespace sdk::strings

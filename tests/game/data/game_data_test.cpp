@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "debug/LogStream.h"
 #include "PackWriter.h"
 #include "graphic/ImageCodec.h"
+#include "pack/LooseFile.h"
 #include "pack/PackStorage.h"
 #include "script/ScriptCommand.h"
 #include "sound/SoundData.h"
@@ -31,8 +33,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes PngBytes(int width, int height) {
+Bytes PngBytes(int width, int height, unsigned char value = 0) {
   sdk::graphic::Image image(3, width, height);
+  std::fill(image.Data(), image.Data() + image.Size(), value);
   sdk::stream::buffer_io out;
   sdk::graphic::Save(image, out);
   return out.bytes;
@@ -124,8 +127,32 @@ protected:
     return "";
   }
 
+  // Dates a file or folder as changed `minutes` ago.
+  void Date(const std::string& path, int minutes) {
+    fs::last_write_time(root_ / path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+  }
+
   fs::path root_;
 };
+
+// Changes count as settled at once: the tests date their files themselves.
+struct settled_at_once_t {
+  std::int64_t saved = sdk::pack::SetSettlingAge(0);
+  ~settled_at_once_t() { sdk::pack::SetSettlingAge(saved); }
+};
+
+struct picture_t {
+  int width;
+  unsigned char first;         // the first pixel byte
+  const unsigned char* pixels;  // where the pixels are
+};
+
+picture_t LoadPicture(cGameData& data, const char* folder, const char* name) {
+  sdk::graphic::Image image;
+  data.LoadImage(image, folder, name);
+  const sdk::graphic::Image& read = image;
+  return {read.Width(), read.Data()[0], read.Data()};
+}
 
 TEST_F(GameDataTest, DefaultExtensions) {
   const std::pair<const char*, const char*> cases[] = {
@@ -402,3 +429,108 @@ TEST_F(GameDataTest, DecodingErrorsNameTheDataFile) {
 }
 
 }  // namespace
+
+// A picture is decoded once and then given again while its file is
+// unchanged; a loose file added, changed or removed is read again, as the
+// game maker edits.
+TEST_F(GameDataTest, ChangedLooseFilesAreDecodedAgain) {
+  const settled_at_once_t settled;
+  packer::WriteArchive(root_ / "base.dat", {{"system", {packer::MakeEntry("gd_pic.png", PngBytes(2, 1, 10))}}}, 1);
+  Date("", 60);
+  cGameData::impl data(root_.string());
+
+  const picture_t archived = LoadPicture(data, "system", "gd_pic");
+  EXPECT_EQ(archived.width, 2);
+  EXPECT_EQ(archived.first, 10);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").pixels, archived.pixels);  // not decoded again
+  {
+    // What a caller draws into is its own.
+    sdk::graphic::Image image;
+    data.LoadImage(image, "system", "gd_pic");
+    image.Data()[0] = 99;
+  }
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").first, 10);
+
+  Write("system/gd_pic.png", PngBytes(3, 1, 20));  // a loose file overrides the archive
+  Date("system/gd_pic.png", 50);
+  Date("system", 50);
+  Date("", 50);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").first, 20);
+
+  Write("system/gd_pic.png", PngBytes(3, 1, 30));  // edited in place: the same size
+  Date("system/gd_pic.png", 40);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").first, 30);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").first, 30);
+
+  fs::remove(root_ / "system" / "gd_pic.png");  // the archive's again
+  Date("system", 30);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_pic").width, 2);
+
+  std::vector<sdk::graphic::ImageSet> frames;
+  Write("system/gd_set.mng", MngBytes({{"one", 0, 0, 1, 1}}));
+  Date("system/gd_set.mng", 20);
+  data.Load(frames, "system", "gd_set");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].info.title, "one");
+  Write("system/gd_set.mng", MngBytes({{"two", 0, 0, 1, 1}}));
+  Date("system/gd_set.mng", 10);
+  data.Load(frames, "system", "gd_set");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].info.title, "two");
+}
+
+// A file that cannot be decoded is reported at every use: it is never kept,
+// and a good picture kept before does not stand in for it.
+TEST_F(GameDataTest, DamagedPicturesFailAtEveryUse) {
+  const settled_at_once_t settled;
+  const Bytes good = PngBytes(8, 8, 7);
+  const Bytes cut(good.begin(), good.end() - 20);
+  const Bytes set = MngBytes({{"one", 0, 0, 4, 4}});
+  Write("system/gd_bad.png", cut);
+  Write("system/gd_bad.mng", Bytes(set.begin(), set.end() - 30));
+  Write("system/gd_turn.png", good);
+  for (const char* file : {"system/gd_bad.png", "system/gd_bad.mng", "system/gd_turn.png", "system"}) Date(file, 60);
+  cGameData::impl data(root_.string());
+
+  sdk::graphic::Image image;
+  std::vector<sdk::graphic::ImageSet> frames;
+  for (int use = 0; use < 2; ++use) {
+    SCOPED_TRACE(use);
+    EXPECT_THROW(data.LoadImage(image, "system", "gd_bad"), std::exception);
+    EXPECT_THROW(data.Load(frames, "system", "gd_bad"), std::exception);
+  }
+  EXPECT_EQ(data.Cache().Count(), 0u);
+
+  EXPECT_EQ(LoadPicture(data, "system", "gd_turn").first, 7);
+  Write("system/gd_turn.png", cut);
+  Date("system/gd_turn.png", 50);
+  for (int use = 0; use < 2; ++use) EXPECT_THROW(data.LoadImage(image, "system", "gd_turn"), std::exception) << use;
+}
+
+// The kept pixels stay within the budget: the pictures used longest ago go
+// first, and one larger than a quarter of the budget is never kept.
+TEST_F(GameDataTest, KeptPicturesStayWithinTheBudget) {
+  const settled_at_once_t settled;
+  for (const char* name : {"a", "b", "c", "d", "e"}) Write(std::string("system/gd_") + name + ".png", PngBytes(16, 16));
+  Write("system/gd_large.png", PngBytes(32, 16));
+  fs::create_directories(root_ / "system");
+  for (const auto& entry : fs::directory_iterator(root_ / "system"))
+    Date(fs::relative(entry.path(), root_).string(), 60);
+  Date("system", 60);
+  cGameData::impl data(root_.string());
+  const std::size_t picture = 16 * 16 * 3 + cImageCache::kLayerBytes;
+  data.Cache().SetBudget(4 * picture);
+
+  std::map<std::string, const unsigned char*> first;
+  for (const char* name : {"gd_a", "gd_b", "gd_c", "gd_d"}) first[name] = LoadPicture(data, "system", name).pixels;
+  EXPECT_EQ(data.Cache().Bytes(), 4 * picture);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_a").pixels, first["gd_a"]);  // now used last but one
+  LoadPicture(data, "system", "gd_e");                                    // b goes
+  EXPECT_EQ(data.Cache().Bytes(), 4 * picture);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_a").pixels, first["gd_a"]);
+  EXPECT_EQ(LoadPicture(data, "system", "gd_c").pixels, first["gd_c"]);
+
+  EXPECT_EQ(LoadPicture(data, "system", "gd_large").width, 32);
+  EXPECT_EQ(data.Cache().Count(), 4u);
+  EXPECT_LE(data.Cache().Bytes(), 4 * picture);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <utility>
 
 #include "core/ScriptedWindow.h"
@@ -70,6 +71,26 @@ TEST_F(SpotMapperTest, MapsStateLayersWithoutCaseAndWithOffset) {
   EXPECT_EQ(keep[0], 7);
   EXPECT_EQ(keep[1], 8);
   EXPECT_FALSE(image.IsValid());
+}
+
+// SetSpots maps every name in one pass, as SetSpot each would: bases and
+// suffixes in any letter case, a layer of another base left alone.
+TEST_F(SpotMapperTest, SetSpotsMapsEveryName) {
+  cGameBase mode;
+  cSpotMapper mapper(&mode);
+  auto& layers = mapper.GetLayers();
+  layers.push_back(Layer("one#Mask", 10, 10, 10, 10, 1));
+  layers.push_back(Layer("TWO#normal", 100, 10, 10, 10, 1));
+  layers.push_back(Layer("three#mask", 200, 10, 10, 10, 1));
+  layers.push_back(Layer("#mask", 300, 10, 10, 10, 1));
+  layers.push_back(Layer("One#MASK", 400, 10, 10, 10, 1));  // the last of one title wins
+  const cSpotMapper::spot_name_t names[] = {{"ONE", 22}, {"two", 23}, {"", 24}};
+  mapper.SetSpots(names, std::size(names));
+  EXPECT_EQ(FocusAt(mode, 405, 15), 22);
+  EXPECT_EQ(FocusAt(mode, 15, 15), 0);
+  EXPECT_EQ(FocusAt(mode, 105, 15), 23);
+  EXPECT_EQ(FocusAt(mode, 205, 15), 0);
+  EXPECT_EQ(FocusAt(mode, 305, 15), 24);
 }
 
 // Each suffix gives its state: "#normal" drawn unfocused, "#active" focused

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <tuple>
 
 #include "GraphicTestUtil.h"
@@ -71,6 +72,40 @@ TEST(Image, CopiesShareOneBufferUntilCreate) {
   EXPECT_TRUE(b.IsValid());
   b = b;  // self-assignment keeps the buffer
   EXPECT_EQ(b.Width(), 2);
+}
+
+// A read-only buffer (a cache's picture) is copied by every writer: what
+// one user draws, clears or copies in never reaches the others.
+TEST(Image, FrozenBufferIsCopiedOnWrite) {
+  Image cached(Gray, 2, 1);
+  Fill(cached, 1);
+  cached.Freeze();
+  const std::function<void(Image&)> writes[] = {
+      [](Image& user) { user.Data()[0] = 9; },
+      [](Image& user) { user.Clear(); },
+      [](Image& user) { Copy(user, Image(Gray, 2, 1)); },
+  };
+  for (const auto& write : writes) {
+    Image user = cached, other = cached;
+    EXPECT_TRUE(user.IsFrozen());
+    write(user);
+    EXPECT_FALSE(user.IsFrozen());
+    EXPECT_NE(static_cast<const Image&>(user).Data(), static_cast<const Image&>(cached).Data());
+    EXPECT_EQ(Pixels(cached), (graphic_test::Bytes{1, 2}));
+    EXPECT_EQ(Pixels(other), (graphic_test::Bytes{1, 2}));
+    EXPECT_TRUE(other.IsFrozen());
+  }
+  // The writer's copy starts as the picture and is then its own.
+  Image user = cached;
+  user.Data()[1] = 7;
+  EXPECT_EQ(Pixels(user), (graphic_test::Bytes{1, 7}));
+  Image sharer = user;
+  sharer.Data()[0] = 4;
+  EXPECT_EQ(Pixels(user), (graphic_test::Bytes{4, 7}));
+
+  Image empty;
+  empty.Freeze();
+  EXPECT_FALSE(empty.IsFrozen());
 }
 
 TEST(Image, EmptyImageAnswersZeroAndDataThrows) {

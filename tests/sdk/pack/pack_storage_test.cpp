@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "RawArchive.h"
 
 #include "PackWriter.h"
+#include "pack/LooseFile.h"
 #include "pack/PackStorage.h"
 #include "pack_test_util.h"
 #include "strings/Strings.h"
@@ -181,6 +183,46 @@ TEST_F(PackStorageTest, LooseFileTwinsExactSpellingFirstAtEachLevel) {
     SCOPED_TRACE(testing::Message() << c.dir << " " << c.name);
     EXPECT_EQ(c.expected, OpenText(storage, c.dir, c.name));
   }
+}
+
+// Stamp names the file a lookup would read, and its version: an archive
+// entry by its archive, a loose file by its path, size and times. A folder
+// looked into before sees a file added to it; a file just written is not
+// settled until its times lie the settling age in the past.
+TEST_F(PackStorageTest, StampsFollowTheLooseFiles) {
+  struct settled_at_once_t {
+    std::int64_t saved = sdk::pack::SetSettlingAge(0);
+    ~settled_at_once_t() { sdk::pack::SetSettlingAge(saved); }
+  } settled;
+  const auto date = [](const std::filesystem::path& path, int minutes) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(minutes));
+  };
+  PackStorage storage;
+  const std::string archive = Archive("a.dat", 1, "archived");
+  ASSERT_TRUE(storage.Add(archive.c_str()));
+  sdk::pack::file_stamp archived, loose, edited;
+  ASSERT_TRUE(storage.Stamp("image", "bg01.png", archived));
+  EXPECT_EQ(archived.source, "image/bg01.png in " + archive);
+  EXPECT_TRUE(archived.settled);
+
+  pack_test::WriteFile(Data() / "image" / "BG01.PNG", Text("loose"));
+  date(Data() / "image" / "BG01.PNG", 30);
+  date(Data(), 30);
+  ASSERT_TRUE(storage.Stamp("image", "bg01.png", loose));
+  EXPECT_EQ(loose.source, (Data() / "image" / "BG01.PNG").string());
+  EXPECT_EQ(loose.size, 5u);
+  EXPECT_TRUE(loose.settled);
+
+  pack_test::WriteFile(Data() / "image" / "BG01.PNG", Text("LOOSE"));  // the same size
+  date(Data() / "image" / "BG01.PNG", 20);
+  ASSERT_TRUE(storage.Stamp("image", "bg01.png", edited));
+  EXPECT_FALSE(edited == loose);
+  EXPECT_EQ(edited.inode, loose.inode);
+
+  sdk::pack::SetSettlingAge(std::int64_t{3600} * 1000000000);
+  ASSERT_TRUE(storage.Stamp("image", "bg01.png", edited));
+  EXPECT_FALSE(edited.settled);
+  EXPECT_FALSE(storage.Stamp("image", "none.png", edited));
 }
 
 // Before any Add only loose files are found.
