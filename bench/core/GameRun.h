@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game_run {
 
@@ -81,6 +83,31 @@ public:
 
   const std::string& Problem() const { return problem_; }
   const fs::path& Root() const { return root_; }
+
+  // An environment variable to set, or to unset when its value is null.
+  using variable_t = std::pair<const char*, const char*>;
+
+  // Starts the game in its folder under a guard name of this benchmark's own
+  // (`guard` and the process id), with the variables given, its input and
+  // output on /dev/null and its standard error on `errorFd` (-1: /dev/null).
+  // The child's id, or -1.
+  pid_t Start(const std::string& guard, const std::vector<variable_t>& environment, int errorFd = -1) const {
+    const std::string program = (root_ / "kestra").string();
+    const std::string name = guard + "_" + std::to_string(getpid());
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(root_.c_str()) != 0) _exit(120);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+      dup2(errorFd < 0 ? devnull : errorFd, 2);
+      for (const auto& [variable, value] : environment) value ? setenv(variable, value, 1) : unsetenv(variable);
+      setenv("KESTRA_GUARD_NAME", name.c_str(), 1);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(122);
+    }
+    return child;
+  }
 
 private:
   fs::path root_;

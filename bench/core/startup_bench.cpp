@@ -35,32 +35,17 @@ constexpr int kRuns = 30;
 // present, or a negative number with `output` holding what it printed.
 double StartOnce(const ProgramFolder& folder, const std::string& display, bool software, std::string& output) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const std::string program = (folder.Root() / "kestra").string();
-  const std::string guard = "startup_bench_" + std::to_string(getpid());
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  std::vector<ProgramFolder::variable_t> environment = {
+      {"DISPLAY", display.c_str()},
+      {"SDL_VIDEODRIVER", "x11"},
+      {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
+      {"KESTRA_FIRST_PRESENT", "1"},
+      {"SDL_RENDER_DRIVER", software ? "software" : nullptr},
+  };
+  if (software) environment.push_back({"SDL_FRAMEBUFFER_ACCELERATION", "0"});
   const long long start = MonotonicNs();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    if (chdir(folder.Root().c_str()) != 0) _exit(120);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(fds[1], 2);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("KESTRA_FIRST_PRESENT", "1", 1);
-    setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
-    if (software) {
-      setenv("SDL_RENDER_DRIVER", "software", 1);
-      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    } else {
-      unsetenv("SDL_RENDER_DRIVER");
-    }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
+  const pid_t child = folder.Start("startup_bench", environment, fds[1]);
   close(fds[1]);
   if (child < 0) {
     close(fds[0]);

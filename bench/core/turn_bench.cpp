@@ -64,28 +64,11 @@ void Prepare(const ProgramFolder& folder, bool page, int turns) {
 // Runs the game to its end; milliseconds, or a negative number with `problem`
 // saying why.
 double RunOnce(const ProgramFolder& folder, const std::string& display, std::string& problem) {
-  const std::string program = (folder.Root() / "kestra").string();
-  const std::string guard = "turn_bench_" + std::to_string(getpid());
+  const bool headless = display.empty();
   const long long start = MonotonicNs();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.Root().c_str()) != 0) _exit(120);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    if (display.empty()) {
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      unsetenv("DISPLAY");
-    } else {
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("DISPLAY", display.c_str(), 1);
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("KESTRA_GUARD_NAME", guard.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
+  const pid_t child = folder.Start("turn_bench", {{"SDL_VIDEODRIVER", headless ? "dummy" : "x11"},
+                                                  {"DISPLAY", headless ? nullptr : display.c_str()},
+                                                  {"SDL_AUDIODRIVER", "dummy"}});
   if (child < 0) {
     problem = "no fork";
     return -1;

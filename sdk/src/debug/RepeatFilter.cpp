@@ -85,8 +85,8 @@ std::string TakeCounts(filter_t& filter) {
   return all;
 }
 
-// Under the lock, so that a record forgotten here and written again by
-// another thread comes after its old count.
+// Writes counts' lines. Called under the lock, so that a record forgotten
+// here and written again by another thread comes after its old count.
 void Tell(const std::string& lines) {
   if (!lines.empty()) log_stream() << lines << std::flush;
 }
