@@ -95,8 +95,12 @@ TEST(CodePage, FileSystemNamesComeBackByteForByte) {
         if (b != '/') bytes += static_cast<char>(b);
     const std::string spelled = FromFileSystem(bytes);
     EXPECT_EQ(ToFileSystemPath(spelled), bytes);
-    if (!c.spelled.empty()) EXPECT_EQ(spelled, c.spelled);
-    if (!c.bytes.empty()) EXPECT_EQ(ToUtf8(spelled), c.readable.empty() ? bytes : c.readable);
+    if (!c.spelled.empty()) {
+      EXPECT_EQ(spelled, c.spelled);
+    }
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(ToUtf8(spelled), c.readable.empty() ? bytes : c.readable);
+    }
   }
   // In a path the separators stay separators, and the kept codes keep their
   // bytes whatever stands beside them.
