@@ -73,12 +73,12 @@ bool IsAscii(const std::string& text) {
 // Kept file-system bytes: 0x80..0xFF, then the backslash, as the codes
 // 0xAAA1.. of the user-defined area, 94 trail bytes a row.
 constexpr unsigned char kKeptLead = 0xAA, kKeptTrail = 0xA1;
-constexpr unsigned kKeptRow = 94, kKeptCount = 129;
+constexpr unsigned kKeptRow = 94, kKeptBackslash = 128, kKeptCount = 129;
 
 // The code's index of a byte that is kept; kKeptCount for any other byte.
 unsigned KeptIndex(unsigned char byte) {
   if (byte >= 0x80) return byte - 0x80u;
-  return byte == '\\' ? 128 : kKeptCount;
+  return byte == '\\' ? kKeptBackslash : kKeptCount;
 }
 
 void AppendKept(std::string& out, unsigned char byte) {
@@ -92,7 +92,7 @@ int KeptByte(unsigned char lead, unsigned char trail) {
   if (lead < kKeptLead || trail < kKeptTrail || trail > 0xFE) return -1;
   const unsigned index = (lead - kKeptLead) * kKeptRow + (trail - kKeptTrail);
   if (index >= kKeptCount) return -1;
-  return index == 128 ? '\\' : static_cast<int>(0x80 + index);
+  return index == kKeptBackslash ? '\\' : static_cast<int>(0x80 + index);
 }
 
 // Length of the well-formed UTF-8 sequence at s[0..left) (no overlong forms,
