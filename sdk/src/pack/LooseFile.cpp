@@ -72,7 +72,6 @@ struct listing_t {
   std::vector<entry_t> entries;
 };
 
-std::int64_t Ns(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 constexpr std::size_t kMaxListings = 256;
 
 // The kept listings by the folder's path on disk, and their lock. Built on
@@ -113,8 +112,8 @@ void ForEachEntry(const std::string& native, Visit visit) {
   const auto kept = listings.folders.find(native);
   if (kept != listings.folders.end()) {
     const listing_t& listing = kept->second;
-    if (known && listing.device == st.st_dev && listing.inode == st.st_ino && listing.modified == Ns(st.st_mtim) &&
-        listing.changed == Ns(st.st_ctim)) {
+    if (known && listing.device == st.st_dev && listing.inode == st.st_ino && listing.modified == TimeNs(st.st_mtim) &&
+        listing.changed == TimeNs(st.st_ctim)) {
       for (const entry_t& e : listing.entries) visit(e);
       return;
     }
@@ -125,9 +124,9 @@ void ForEachEntry(const std::string& native, Visit visit) {
   std::vector<entry_t> entries;
   if (!ReadEntries(native, entries)) return;
   for (const entry_t& e : entries) visit(e);
-  if (!known || !IsSettled(std::max(Ns(st.st_mtim), Ns(st.st_ctim)))) return;
+  if (!known || !IsSettled(std::max(TimeNs(st.st_mtim), TimeNs(st.st_ctim)))) return;
   if (listings.folders.size() >= kMaxListings) listings.folders.clear();
-  listings.folders[native] = listing_t{st.st_dev, st.st_ino, Ns(st.st_mtim), Ns(st.st_ctim), std::move(entries)};
+  listings.folders[native] = listing_t{st.st_dev, st.st_ino, TimeNs(st.st_mtim), TimeNs(st.st_ctim), std::move(entries)};
 }
 
 // The entries of `folder` that equal `level` but for ASCII letter case: the
@@ -170,6 +169,8 @@ std::string Resolve(const std::string& folder, const std::vector<std::string>& l
 namespace {
 std::atomic<std::int64_t> g_settlingAge{2000000000};
 }  // namespace
+
+std::int64_t TimeNs(const timespec& time) { return std::int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; }
 
 bool IsSettled(std::int64_t timeNs) {
   timespec now{};

@@ -1,6 +1,8 @@
 #pragma once
 // Finding a loose data file by folder and name, ignoring ASCII letter case.
 
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,8 @@ std::string FindLooseFile(const std::string& dataFolder, const std::string& dir,
 // in the past: a further change then changes the time, while one within the
 // same tick of the file system's clock might not.
 bool IsSettled(std::int64_t timeNs);
+// A time of the file system in ns since the epoch.
+std::int64_t TimeNs(const timespec& time);
 // Replaces the settling age (ns), for tests that date their files
 // themselves; returns the age it replaces.
 std::int64_t SetSettlingAge(std::int64_t ns);

@@ -66,13 +66,12 @@ public:
     // A loose file gone since it was found falls back on the archives, as
     // Open would.
     if (!loose.empty() && ::stat(sdk::strings::ToFileSystemPath(loose).c_str(), &st) == 0) {
-      constexpr std::int64_t kNs = 1000000000;
       stamp.source = loose;
       stamp.device = st.st_dev;
       stamp.inode = st.st_ino;
       stamp.size = static_cast<std::uint64_t>(st.st_size);
-      stamp.modified = std::int64_t{st.st_mtim.tv_sec} * kNs + st.st_mtim.tv_nsec;
-      stamp.changed = std::int64_t{st.st_ctim.tv_sec} * kNs + st.st_ctim.tv_nsec;
+      stamp.modified = TimeNs(st.st_mtim);
+      stamp.changed = TimeNs(st.st_ctim);
       stamp.settled = IsSettled(std::max(stamp.modified, stamp.changed));
       return true;
     }
